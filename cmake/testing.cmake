@@ -1,0 +1,28 @@
+# GoogleTest from the sources of Debian's googletest package, built with our
+# toolchain, and the helper that registers one ctest entry per test program.
+include_guard(GLOBAL)
+enable_testing()
+
+set(GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# add_wine_test(NAME SOURCES file... [LIBS lib...] [TIMEOUT seconds])
+# Builds NAME.exe from the sources with gtest_main and registers it as one
+# ctest entry that runs under Wine. The test sees TEST_SOURCE_DIR (the
+# folder of its CMakeLists.txt, as a Windows path with forward slashes), so
+# fixtures beside the tests can be opened.
+function(add_wine_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 900)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    TEST_SOURCE_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}"
+    TEST_BINARY_DIR="Z:${CMAKE_CURRENT_BINARY_DIR}")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -1,0 +1,84 @@
+#include "foundation/mirv_thread.h"
+
+#include <process.h>
+
+namespace Oxlet {
+
+namespace {
+
+// An exception that escaped a thread body: raised as a system exception so
+// that the process's unhandled-exception filter (the crash reporter) sees it.
+constexpr DWORD kEscapedExceptionCode = 0xE0584C54;
+
+}  // namespace
+
+MirvThread::~MirvThread() { Stop(); }
+
+bool MirvThread::Start() {
+  if (IsRunning()) return false;
+  CloseHandles();
+  stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (stopEvent_ == nullptr) return false;
+  // Created suspended so that handle and id are stored before Run can
+  // begin: a self-deleting object may be gone as soon as the thread runs.
+  unsigned id = 0;
+  uintptr_t handle = _beginthreadex(nullptr, 0, &MirvThread::ThreadRoutine, this, CREATE_SUSPENDED, &id);
+  if (handle == 0) {
+    CloseHandle(stopEvent_);
+    stopEvent_ = nullptr;
+    return false;
+  }
+  thread_ = reinterpret_cast<HANDLE>(handle);
+  threadId_ = id;
+  ResumeThread(thread_);
+  return true;
+}
+
+bool MirvThread::IsRunning() const {
+  DWORD code = 0;
+  if (thread_ == nullptr || !GetExitCodeThread(thread_, &code)) return false;
+  return code == STILL_ACTIVE;
+}
+
+void MirvThread::SignalStop() {
+  if (stopEvent_ != nullptr) SetEvent(stopEvent_);
+}
+
+bool MirvThread::Stop() {
+  if (waitOnStop_ && IsRunning()) {
+    SetEvent(stopEvent_);
+    WaitForSingleObject(thread_, INFINITE);
+  }
+  CloseHandles();
+  return true;
+}
+
+void MirvThread::CloseHandles() {
+  if (stopEvent_ != nullptr) {
+    ResetEvent(stopEvent_);
+    CloseHandle(stopEvent_);
+  }
+  if (thread_ != nullptr) CloseHandle(thread_);
+  stopEvent_ = nullptr;
+  thread_ = nullptr;
+  threadId_ = 0;
+}
+
+unsigned __stdcall MirvThread::ThreadRoutine(void* argument) {
+  auto* self = static_cast<MirvThread*>(argument);
+  DWORD code = 0;
+  bool escaped = false;
+  try {
+    code = self->Run();
+  } catch (...) {
+    escaped = true;
+  }
+  if (escaped) RaiseException(kEscapedExceptionCode, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  if (self->selfDeletion_) {
+    self->waitOnStop_ = false;
+    delete self;
+  }
+  return code;
+}
+
+}  // namespace Oxlet

@@ -1,0 +1,42 @@
+// Text helpers of the class library: code-page conversions, locale-aware
+// case folding and comparison, trimming, and number parsing and formatting
+// as the library's own routines do them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// 8-bit text in the system code page <-> UTF-16.
+std::wstring AnsiToWide(const std::string& text);
+std::string WideToAnsi(const std::wstring& text);
+std::string WideToUtf8(const std::wstring& text);
+std::wstring Utf8ToWide(const std::string& text);
+
+// Locale-aware case folding and comparison (the user's locale).
+std::string AnsiLowerCase(const std::string& text);
+std::string AnsiUpperCase(const std::string& text);
+std::wstring WideLowerCase(const std::wstring& text);
+int AnsiCompareText(const std::string& a, const std::string& b);
+int AnsiCompareStr(const std::string& a, const std::string& b);
+int WideCompareText(const std::wstring& a, const std::wstring& b);
+int WideCompareStr(const std::wstring& a, const std::wstring& b);
+bool AnsiSameText(const std::string& a, const std::string& b);
+
+// Removes leading and trailing blanks and control characters.
+std::string Trim(const std::string& text);
+std::wstring Trim(const std::wstring& text);
+
+// Decimal, with an optional sign; "$" or "0x" introduce hexadecimal digits.
+// Fails on anything else, on an empty text and on overflow.
+bool TryStrToInt(const std::string& text, int32_t& value);
+bool TryStrToInt64(const std::string& text, int64_t& value);
+// A decimal floating-point number with "." as decimal separator and an
+// optional exponent.
+bool TryStrToFloat(const std::string& text, double& value);
+
+std::string IntToStr(int64_t value);
+// Upper-case hexadecimal with at least the given number of digits.
+std::string IntToHex(uint32_t value, int digits);
+// The library's default scientific form of a float, without leading blanks:
+// one digit, a point, 14 digits, E, a sign and four exponent digits.
+std::string FloatToStrDefault(double value);

@@ -4,7 +4,7 @@
 // them throws for bad input.
 #pragma once
 
-#include <_mingw.h>
+#include <cstdio>
 
 #include <cstddef>
 #include <cstdint>

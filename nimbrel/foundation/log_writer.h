@@ -1,0 +1,37 @@
+// The log writer that the server installs as the trace sink:
+//   SetTraceSink(&LogSinkCallback, &GetLogQueue());
+// Each line goes to the debugger output, to the daily file
+// "Log\Nimbrel.YYYYMMDD.log" below the program's folder (UTF-8, unless the
+// level is 1 or writeLog is off), to the log queue with the time prefix, and
+// for level 32 into a message box.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace Oxlet {
+
+// The trace sink: sinkObject is the LogQueue that gets the lines (or null).
+void LogSinkCallback(void* sinkObject, int level, const char* utf8Text);
+void WriteLogLine(void* sinkObject, int level, const std::wstring& text);
+
+// Appends one line and CR LF to the file, under a process-wide lock; a new
+// file starts with EF BB BF. CR, LF and other control bytes inside the text
+// are written escaped, so that a line stays one line. Failure is silent.
+void AppendLogFile(const std::wstring& fileName, std::string_view utf8Text);
+
+// "[MM/DD hh:mm:ss] " of the local time.
+std::wstring FormatLogPrefix(const SYSTEMTIME& time);
+// "Nimbrel.YYYYMMDD.log".
+std::wstring LogFileName(const SYSTEMTIME& time);
+// CR as \r, LF as \n, TAB as \t, other control bytes as \xHH.
+std::string EscapeLogText(std::string_view utf8Text);
+
+// The folder of the daily files: "Log" below the program's folder unless a
+// test chose another (an empty folder restores that).
+std::wstring GetLogFolder();
+void SetLogFolder(const std::wstring& folder);
+
+}  // namespace Oxlet

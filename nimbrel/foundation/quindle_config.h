@@ -1,0 +1,84 @@
+// QuindleConfig: every setting of the server, the shares, the IP filter
+// rules, the accounts and their rights, stored in "mount.ini" (UTF-8 with
+// its signature, CR LF lines) in the program's folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/abstract_config.h"
+
+namespace Oxlet {
+
+class QuindleConfig : public AbstractConfig {
+ public:
+  // Registers every key with its default and loads "mount.ini" from the
+  // program's folder, or from the given folder.
+  QuindleConfig();
+  explicit QuindleConfig(const std::wstring& folder);
+  // Saves when SetSaveOnExit was called, so that only the instance that owns
+  // the configuration writes it at exit.
+  ~QuindleConfig() override;
+
+  // Makes the folder the current directory and reads "mount.ini" from it; a
+  // missing file changes nothing. A file without signature reads the same.
+  void Load();
+  // Makes the folder the current directory and replaces "mount.ini" in one
+  // move; false when the file could not be written (the old one stays).
+  bool Save();
+
+  void SetSaveOnExit(bool on) { saveOnExit_ = on; }
+  // The folder of "mount.ini"; a test may point the configuration elsewhere.
+  const std::wstring& GetFolder() const { return folder_; }
+  void SetFolder(const std::wstring& folder) { folder_ = folder; }
+  std::wstring GetFilePath() const { return folder_ + L"\\mount.ini"; }
+
+  // The members, read and written directly by their users; strings hold
+  // UTF-8. Speed limits are bytes per second, -1 for none.
+  uint16_t port;
+  bool wasRunning;
+  bool bootOnTray;
+  bool singleInstance;
+  bool canRootAccess;
+  bool useHostName;
+  bool getPublicIP;
+  std::string HostName;
+  std::string preferredLancardAddress;
+  bool useVersionCheck;
+  bool writeLog;
+  bool skinDevelopersMode;
+  bool showHiddenFiles;
+  int totalUploadSpeedLimit;
+  int totalDownloadSpeedLimit;
+  bool useDownloadConnectionLimit;
+  int downloadConnectionLimit;
+  bool usePerIPDownloadConnectionLimit;
+  int perIPdownloadConnectionLimit;
+  int defaultUrlCodepage;
+  std::string defaultSkin;
+  std::string uiLanguageFile;
+  std::string lastAddMountDirectory;
+  // Lists rebuilt by their managers; entries are "|"-joined, percent-encoded
+  // fields.
+  std::vector<std::string> mounts;
+  std::vector<std::string> ipFilterTable;
+  std::vector<std::string> users;
+  std::vector<std::string> authorities;
+
+ private:
+  void RegisterKeys();
+
+  std::wstring folder_;
+  bool saveOnExit_ = false;
+};
+
+// The process's one configuration, built (and loaded) during static
+// initialisation, before the program's entry runs.
+QuindleConfig& GetConfig();
+
+// The bytes Save writes for a configuration: EF BB BF, then the lines of
+// AbstractConfig::Save with CR LF line ends.
+std::string ConfigFileBytes(const AbstractConfig& config);
+
+}  // namespace Oxlet

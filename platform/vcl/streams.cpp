@@ -90,7 +90,9 @@ DWORD AccessFlags(uint16_t mode) {
   }
 }
 
-HANDLE OpenFileHandle(const std::wstring& fileName, uint16_t mode) {
+}  // namespace
+
+HANDLE TFileStream::OpenFileHandle(const std::wstring& fileName, uint16_t mode) {
   if (mode == fmCreate) {
     HANDLE handle = CreateFileW(fileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -102,8 +104,6 @@ HANDLE OpenFileHandle(const std::wstring& fileName, uint16_t mode) {
   if (handle == INVALID_HANDLE_VALUE) RaiseFileOpenError(fileName, GetLastError());
   return handle;
 }
-
-}  // namespace
 
 void RaiseFileCreateError(const std::wstring& fileName, DWORD errorCode) {
   throw EFCreateError(L"Cannot create file \"" + fileName + L"\". " + SysErrorMessage(errorCode), errorCode);

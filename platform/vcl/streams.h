@@ -74,6 +74,8 @@ class TFileStream : public THandleStream {
  protected:
   // For derived streams that open the handle themselves.
   TFileStream(const std::wstring& fileName, HANDLE handle);
+  // Opens as the constructor does; raises the same errors.
+  static HANDLE OpenFileHandle(const std::wstring& fileName, uint16_t mode);
 
  private:
   std::wstring fileName_;

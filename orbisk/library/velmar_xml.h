@@ -1,0 +1,120 @@
+// A small pull tokenizer for the XML the program writes itself, and the
+// escaping functions its writers use. It reads an 8-bit byte stream, returns
+// one token per call, counts lines for error messages and decodes numeric
+// character references; nesting, encodings, named entities and validation
+// are the callers' business.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/exceptions.h"
+#include "vcl/streams.h"
+
+class EVelmarXmlError : public Exception {
+ public:
+  EVelmarXmlError(const std::string& message, int line) : Exception(message), Line(line) {}
+  int Line;
+};
+
+struct TVelmarXmlAttribute {
+  std::wstring Name;
+  std::wstring Value;
+};
+
+class TVelmarXmlAttributes {
+ public:
+  void Add(std::wstring name, std::wstring value) { items_.push_back({std::move(name), std::move(value)}); }
+  // The value of the first attribute of exactly that name; empty when none.
+  std::wstring GetValue(const std::wstring& name) const;
+  int Count() const { return static_cast<int>(items_.size()); }
+  const TVelmarXmlAttribute& Item(int index) const { return items_.at(index); }
+
+ private:
+  std::vector<TVelmarXmlAttribute> items_;
+};
+
+class TVelmarXmlAttributeList : public TVelmarXmlAttributes {};
+
+class TVelmarXmlElement {
+ public:
+  virtual ~TVelmarXmlElement() = default;
+};
+
+class TVelmarXmlTag : public TVelmarXmlElement {
+ public:
+  std::wstring Name;
+};
+
+class TVelmarXmlStartTag : public TVelmarXmlTag {
+ public:
+  TVelmarXmlAttributeList Attributes;
+  bool Empty = false;  // the tag ended with "/>"
+};
+
+class TVelmarXmlEndTag : public TVelmarXmlTag {};
+
+class TVelmarXmlSpecialElement : public TVelmarXmlElement {
+ public:
+  std::wstring Text;
+};
+
+class TVelmarXmlContent : public TVelmarXmlSpecialElement {};
+class TVelmarXmlComment : public TVelmarXmlContent {};
+class TVelmarXmlTypeDeclaration : public TVelmarXmlSpecialElement {};
+class TVelmarXmlProcessingInstruction : public TVelmarXmlSpecialElement {};
+
+using TVelmarXmlToken = std::unique_ptr<TVelmarXmlElement>;
+
+class TVelmarXmlReader {
+ public:
+  static constexpr int kBufferSize = 65536;
+
+  // The stream must outlive the reader.
+  explicit TVelmarXmlReader(TStream* stream);
+
+  // Replaces Token by the next token of any kind; false (and an empty
+  // token) at the end of the input. Raises EVelmarXmlError on malformed
+  // input, after which the reader is of no further use.
+  bool ReadElement(TVelmarXmlToken& token);
+  // As ReadElement, but skips type declarations and processing
+  // instructions (comments count as content and are returned).
+  bool NextElement(TVelmarXmlToken& token);
+
+  int Line() const { return line_; }
+  int64_t Position() const { return position_; }
+
+ private:
+  // The next unread byte, or -1 at the end of the stream.
+  int Peek();
+  void Consume();
+  [[noreturn]] void Fail(const char* message) const;
+
+  TStream* stream_;
+  std::vector<uint8_t> buffer_;
+  int bufferPos_ = 0;
+  int bufferLength_ = 0;
+  bool endOfStream_ = false;
+  bool lastWasCarriageReturn_ = false;
+  int line_ = 1;
+  int64_t position_ = 0;
+};
+
+// The character class of a byte: 1 white space, 2 name letters, 3 digits,
+// 4 other safe punctuation, 0 must be escaped.
+int XmlCharClass(uint8_t byte);
+
+// Every byte of class 0 becomes "&#xHH;".
+std::string EscapeXmlText(const std::string& text);
+// Units up to 0xFF that need no escape stay bytes; other units up to 0xFF
+// become "&#xHH;", units from 0x100 "&#xHHHH;" (each half of a surrogate
+// pair on its own).
+std::string EscapeXmlWideText(const std::wstring& text);
+// Bytes become the units of the same value; numeric character references
+// ("&#65;", "&#x41;") are decoded, everything else stays as written.
+std::wstring UnescapeXmlText(const std::string& text);
+// One UTF-16 unit for "&#DIGITS" or "&#xHEXDIGITS" (the text up to the ";"),
+// empty when the text is no numeric reference or names a value above 0xFFFF.
+std::wstring DecodeCharacterReference(const std::string& text);

@@ -74,7 +74,9 @@ class QuindleConfig : public AbstractConfig {
 };
 
 // The process's one configuration, built (and loaded) during static
-// initialisation, before the program's entry runs.
+// initialisation, before the program's entry runs; building it makes the
+// program's folder the current directory. The entry calls SetSaveOnExit(true)
+// once it knows it is the instance that runs.
 QuindleConfig& GetConfig();
 
 // The bytes Save writes for a configuration: EF BB BF, then the lines of

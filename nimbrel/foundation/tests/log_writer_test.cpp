@@ -51,24 +51,24 @@ class LogWriter : public testing::Test {
 };
 
 TEST(LogFormat, PrefixAndDailyFileName) {
-  SYSTEMTIME time{};
-  time.wYear = 2024;
-  time.wMonth = 3;
-  time.wDay = 7;
-  time.wHour = 9;
-  time.wMinute = 5;
-  time.wSecond = 1;
-  EXPECT_EQ(FormatLogPrefix(time), L"[03/07 09:05:01] ");
-  EXPECT_EQ(LogFileName(time), L"Nimbrel.20240307.log");
-  time = {};
-  time.wYear = 1999;
-  time.wMonth = 12;
-  time.wDay = 31;
-  time.wHour = 23;
-  time.wMinute = 59;
-  time.wSecond = 59;
-  EXPECT_EQ(FormatLogPrefix(time), L"[12/31 23:59:59] ");
-  EXPECT_EQ(LogFileName(time), L"Nimbrel.19991231.log");
+  struct Case {
+    WORD year, month, day, hour, minute, second;
+    const wchar_t *prefix, *fileName;
+  } cases[] = {
+      {2024, 3, 7, 9, 5, 1, L"[03/07 09:05:01] ", L"Nimbrel.20240307.log"},
+      {1999, 12, 31, 23, 59, 59, L"[12/31 23:59:59] ", L"Nimbrel.19991231.log"},
+  };
+  for (const Case& c : cases) {
+    SYSTEMTIME time{};
+    time.wYear = c.year;
+    time.wMonth = c.month;
+    time.wDay = c.day;
+    time.wHour = c.hour;
+    time.wMinute = c.minute;
+    time.wSecond = c.second;
+    EXPECT_EQ(FormatLogPrefix(time), c.prefix);
+    EXPECT_EQ(LogFileName(time), c.fileName);
+  }
 }
 
 TEST(LogFormat, ControlBytesAreEscaped) {

@@ -16,6 +16,21 @@ void Put32(std::string& out, uint32_t value) {
   Put16(out, value >> 16);
 }
 
+// The fields that local headers and directory entries share: version
+// needed, flags, method, time and date, sizes, name length, extra length.
+void PutEntryFields(std::string& out, uint16_t method, uint32_t crc, uint32_t compressed, uint32_t size,
+                    const std::string& name) {
+  Put16(out, 20);
+  Put16(out, 0);
+  Put16(out, method);
+  Put32(out, 0);
+  Put32(out, crc);
+  Put32(out, compressed);
+  Put32(out, size);
+  Put16(out, static_cast<uint32_t>(name.size()));
+  Put16(out, 0);
+}
+
 std::string RawDeflate(const std::string& content) {
   z_stream stream{};
   deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
@@ -47,29 +62,13 @@ std::string ZipBuilder::Build() const {
     if (corruptLastMember && i + 1 == members_.size() && !data.empty()) data[data.size() / 2] ^= 0x55;
 
     Put32(archive, 0x04034b50);
-    Put16(archive, 20);
-    Put16(archive, 0);
-    Put16(archive, m.method);
-    Put32(archive, 0);
-    Put32(archive, m.crc);
-    Put32(archive, static_cast<uint32_t>(data.size()));
-    Put32(archive, m.size);
-    Put16(archive, static_cast<uint32_t>(m.name.size()));
-    Put16(archive, 0);
+    PutEntryFields(archive, m.method, m.crc, static_cast<uint32_t>(data.size()), m.size, m.name);
     archive += m.name;
     archive += data;
 
     Put32(directory, 0x02014b50);
     Put16(directory, 20);
-    Put16(directory, 20);
-    Put16(directory, 0);
-    Put16(directory, m.method);
-    Put32(directory, 0);
-    Put32(directory, m.crc);
-    Put32(directory, static_cast<uint32_t>(data.size()));
-    Put32(directory, m.size);
-    Put16(directory, static_cast<uint32_t>(m.name.size()));
-    Put16(directory, 0);
+    PutEntryFields(directory, m.method, m.crc, static_cast<uint32_t>(data.size()), m.size, m.name);
     Put16(directory, 0);
     Put16(directory, 0);
     Put16(directory, 0);

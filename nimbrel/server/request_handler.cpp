@@ -1,0 +1,10 @@
+#include "server/request_handler.h"
+
+namespace Oxlet {
+
+NullHttpRequestHandler& GetNullHttpRequestHandler() {
+  static NullHttpRequestHandler instance;
+  return instance;
+}
+
+}  // namespace Oxlet

@@ -9,16 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "vcl/geometry.h"
 #include "vcl/persistent.h"
 
 VCL_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
-
-struct TRect {
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  int Width() const { return Right - Left; }
-  int Height() const { return Bottom - Top; }
-  friend bool operator==(const TRect&, const TRect&) = default;
-};
 
 class TCustomForm : public TComponent {
   VCL_CLASS(TCustomForm, TComponent)

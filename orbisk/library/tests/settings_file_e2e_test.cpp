@@ -1,0 +1,184 @@
+// Runs the settings demo program as a separate process against C:\t\s.xml
+// and checks what a user would find: the file's exact lines, the start
+// counter, the messages about a damaged file and that no file is lost.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "vcl/file_utils.h"
+#include "vcl/text_utils.h"
+
+namespace {
+
+const wchar_t kFolder[] = L"C:\\t\\";
+const wchar_t kFile[] = L"C:\\t\\s.xml";
+const wchar_t kBackup[] = L"C:\\t\\s.bak";
+
+std::string ReadAll(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string content;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
+  CloseHandle(file);
+  return content;
+}
+
+void WriteAll(const std::wstring& path, const std::string& content) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start) + "<no CR LF>");
+  return lines;
+}
+
+struct TRun {
+  DWORD exitCode = 0;
+  std::string output;
+  std::string boxes;
+};
+
+// Runs the demo with the given answer for every message box; bounded wait.
+TRun RunDemo(const wchar_t* answer) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring program = ExtractFilePath(self) + L"orbisk_settings_demo.exe";
+  std::wstring outputPath = L"settings_demo_output.txt";
+  std::wstring boxLog = L"settings_demo_boxes.txt";
+  DeleteFileW(outputPath.c_str());
+  DeleteFileW(boxLog.c_str());
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  SetEnvironmentVariableW(L"VCL_MESSAGEBOX_ANSWER", answer);
+  SetEnvironmentVariableW(L"VCL_MESSAGEBOX_LOG", boxLog.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"\"" + program + L"\" " + kFile;
+  TRun run;
+  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    run.exitCode = 1000;
+  }
+  CloseHandle(output);
+  SetEnvironmentVariableW(L"VCL_MESSAGEBOX_ANSWER", nullptr);
+  SetEnvironmentVariableW(L"VCL_MESSAGEBOX_LOG", nullptr);
+  run.output = ReadAll(outputPath);
+  run.boxes = ReadAll(boxLog);
+  return run;
+}
+
+class SettingsFileE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateDirectoryW(kFolder, nullptr);
+    SetFileAttributesW(kFile, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(kFile);
+    DeleteFileW(kBackup);
+  }
+  void TearDown() override { SetUp(); }
+};
+
+TEST_F(SettingsFileE2E, FirstRunWritesTheDefaultsAndTheSecondRunCountsOne) {
+  TRun first = RunDemo(L"cancel");
+  ASSERT_EQ(first.exitCode, 0u) << first.output;
+  EXPECT_EQ(first.boxes, "<missing>");
+  EXPECT_NE(first.output.find("Settings file: C:\\t\\s.xml"), std::string::npos) << first.output;
+  EXPECT_EQ(ReadAll(kBackup), "<missing>");
+
+  std::vector<std::string> lines = SplitCrLf(ReadAll(kFile));
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines[0], "<start>");
+  EXPECT_EQ(lines[1], "\t<configurationfile>");
+  EXPECT_EQ(lines[2], "\t\t<backupmode>vbmTemporary</backupmode>");
+  EXPECT_EQ(lines[3], "\t</configurationfile>");
+  EXPECT_EQ(lines[4], "\t<execution>");
+  EXPECT_EQ(lines[5], "\t\t<count>0</count>");
+  EXPECT_TRUE(std::regex_match(lines[6], std::regex("\t\t<overalltime>0:00:0\\d\\.\\d{3}</overalltime>"))) << lines[6];
+  EXPECT_EQ(lines[7], "\t</execution>");
+  EXPECT_EQ(lines[8], "\t<lines>");
+  EXPECT_EQ(lines[9], "\t\t<item>x</item>");
+  EXPECT_EQ(lines[10], "\t</lines>");
+  EXPECT_EQ(lines[11], "\t<note>a&#x3C;b&#x80;</note>");
+  EXPECT_EQ(lines[12], "</start>");
+
+  TRun second = RunDemo(L"cancel");
+  ASSERT_EQ(second.exitCode, 0u) << second.output;
+  EXPECT_NE(second.output.find("Earlier starts: 1"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("Note bytes: 61 3C 62 80"), std::string::npos) << second.output;
+  std::vector<std::string> again = SplitCrLf(ReadAll(kFile));
+  ASSERT_EQ(again.size(), 13u);
+  EXPECT_EQ(again[5], "\t\t<count>1</count>");
+  EXPECT_EQ(again[11], "\t<note>a&#x3C;b&#x80;</note>");
+  EXPECT_EQ(ReadAll(kBackup), "<missing>");
+}
+
+TEST_F(SettingsFileE2E, ADamagedFileAnsweredNoStaysByteIdentical) {
+  std::string damaged =
+      "<start>\r\n\t<configurationfile>\r\n\t\t<backupmode>vbmTemporary</backupmode>\r\n\t</configurationfile>\r\n"
+      "\t<execution>\r\n\t\t<count>3</count>\r\n\t\t<overalltime 0:00:01.000</overalltime>\r\n\t</execution>\r\n"
+      "</start>\r\n";
+  WriteAll(kFile, damaged);
+  TRun run = RunDemo(L"no");
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_EQ(run.boxes,
+            "Error loading settings in line 7\tXML attribute has no value. Do you want to recreate a new file "
+            "overriding your settings with default values?\n");
+  EXPECT_EQ(ReadAll(kFile), damaged);
+  EXPECT_EQ(ReadAll(kBackup), "<missing>");
+}
+
+TEST_F(SettingsFileE2E, AFileLockedByAnotherProcessIsNotOverwritten) {
+  std::string mine = "<start>\r\n\t<note>mine</note>\r\n</start>\r\n";
+  WriteAll(kFile, mine);
+  HANDLE lock = CreateFileW(kFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  TRun run = RunDemo(L"no");
+  CloseHandle(lock);
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_EQ(run.boxes.rfind("Error loading settings\tCannot open file \"C:\\t\\s.xml\". ", 0), 0u) << run.boxes;
+  EXPECT_EQ(ReadAll(kFile), mine);
+  EXPECT_EQ(ReadAll(kBackup), "<missing>");
+}
+
+TEST_F(SettingsFileE2E, ALockedFileAnsweredYesIsStillNotLost) {
+  std::string mine = "<start>\r\n\t<note>mine</note>\r\n</start>\r\n";
+  WriteAll(kFile, mine);
+  HANDLE lock = CreateFileW(kFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  // "yes" answers both boxes: it starts over with the defaults, and as it
+  // is no IDRETRY it gives up the save that the lock makes fail.
+  TRun run = RunDemo(L"yes");
+  CloseHandle(lock);
+  ASSERT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.boxes.find("Error saving settings\tSettings could not be saved to C:\\t\\s.xml."), std::string::npos)
+      << run.boxes;
+  EXPECT_EQ(ReadAll(kFile), mine);
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+#include "orbisk/library/typical_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "orbisk/library/settings_xml.h"
+#include "orbisk/library/system_utils.h"
+#include "vcl/file_utils.h"
+#include "vcl/message_box.h"
+#include "vcl/text_utils.h"
+
+namespace {
+
+enum TFailure { kNoFailure, kStreamFailure, kOtherFailure };
+
+class TTestRoot : public TVelmarTypicalApplicationSettings {
+  VCL_CLASS(TTestRoot, TVelmarTypicalApplicationSettings)
+ public:
+  using inherited::inherited;
+  std::string Note;
+  TStringList* Lines = nullptr;
+  TFailure failure = kNoFailure;
+
+  std::string GetNote() const {
+    if (failure == kStreamFailure) throw EWriteError("Stream write error");
+    if (failure == kOtherFailure) throw EVelmarSettingsError("The note cannot be written.");
+    return Note;
+  }
+  void SetNote(const std::string& value) { Note = value; }
+
+  static void DeclareProperties(TPropertyBuilder<TTestRoot>& p) {
+    p.Property("Note", &TTestRoot::GetNote, &TTestRoot::SetNote);
+    p.Property("Lines", &TTestRoot::Lines);
+  }
+};
+
+std::string ReadAll(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string content;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
+  CloseHandle(file);
+  return content;
+}
+
+void WriteAll(const std::wstring& path, const std::string& content) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = GetTempFolder() + L"orbisk_typical_settings\\";
+    Clean();
+    ForceDirectories(folder_);
+    file_ = folder_ + L"s.xml";
+    backup_ = folder_ + L"s.bak";
+  }
+  void TearDown() override { Clean(); }
+  void Clean() {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder_ + L"*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        std::wstring path = folder_ + data.cFileName;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      } while (FindNextFileW(find, &data));
+      FindClose(find);
+    }
+    RemoveDirectoryW(folder_.c_str());
+  }
+  int FilesInFolder() {
+    int count = 0;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder_ + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    do {
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
+  }
+  // One run of a program: load, then save at exit.
+  TObjectPtr<TTestRoot> Run(TVelmarSettingsBackupMode mode = vbmTemporary, bool setMode = false) {
+    TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
+    root->LoadFromFile(file_, "start");
+    if (setMode) root->ConfigurationFile->BackupMode = mode;
+    root->SaveToFile(file_, "start");
+    return root;
+  }
+
+  std::wstring folder_;
+  std::wstring file_;
+  std::wstring backup_;
+};
+
+TEST_F(SettingsFileTest, FirstRunStoresTheDefaultsWithoutMessageOrBackup) {
+  TMessageBoxRecorder boxes;
+  TObjectPtr<TTestRoot> root = Run();
+  EXPECT_TRUE(boxes.Calls().empty());
+  EXPECT_FALSE(root->LoadRefused);
+  EXPECT_EQ(root->Execution->GetCount(), 0);
+  std::string content = ReadAll(file_);
+  EXPECT_NE(content.find("\t\t<backupmode>vbmTemporary</backupmode>\r\n"), std::string::npos);
+  EXPECT_NE(content.find("\t\t<count>0</count>\r\n"), std::string::npos);
+  EXPECT_EQ(ReadAll(backup_), "<missing>");
+}
+
+TEST_F(SettingsFileTest, EveryRunCountsTheEarlierStarts) {
+  TMessageBoxRecorder boxes;
+  Run();
+  TObjectPtr<TTestRoot> second = Run();
+  EXPECT_EQ(second->Execution->GetCount(), 1);
+  TObjectPtr<TTestRoot> third = Run();
+  EXPECT_EQ(third->Execution->GetCount(), 2);
+  EXPECT_NE(ReadAll(file_).find("<count>2</count>"), std::string::npos);
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(SettingsFileTest, ADamagedFileAnsweredNoIsLeftUntouched) {
+  std::string damaged = "<start>\r\n\t<note>x</note>\r\n\r\n\r\n\r\n\r\n\t<lines a>\r\n</start>\r\n";
+  WriteAll(file_, damaged);
+  TMessageBoxRecorder boxes(IDNO);
+  TObjectPtr<TTestRoot> root = Run();
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].Caption, L"Error loading settings in line 7");
+  EXPECT_EQ(boxes.Calls()[0].Text,
+            L"XML attribute has no value. Do you want to recreate a new file overriding your settings with default "
+            L"values?");
+  EXPECT_EQ(boxes.Calls()[0].Flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR));
+  EXPECT_TRUE(root->LoadRefused);
+  EXPECT_EQ(root->Note, "x");  // read before the error
+  EXPECT_EQ(ReadAll(file_), damaged);
+}
+
+TEST_F(SettingsFileTest, ADamagedFileAnsweredYesIsRecreated) {
+  WriteAll(file_, "<start><count>");
+  TMessageBoxRecorder boxes(IDYES);
+  TObjectPtr<TTestRoot> root = Run();
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].Caption, L"Error loading settings");
+  EXPECT_EQ(boxes.Calls()[0].Text.rfind(L"Error parsing settings file in line 1: count value expected. Do you", 0), 0u);
+  EXPECT_FALSE(root->LoadRefused);
+  EXPECT_EQ(ReadAll(file_).rfind("<start>\r\n", 0), 0u);
+}
+
+TEST_F(SettingsFileTest, AnUnknownEnumerationNameAsksToo) {
+  WriteAll(file_, "<start><configurationfile><backupmode>vbmSometimes</backupmode></configurationfile></start>");
+  TMessageBoxRecorder boxes(IDNO);
+  Run();
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].Caption, L"Error loading settings");
+  EXPECT_EQ(boxes.Calls()[0].Text.rfind(L"Invalid property element: vbmSometimes Do you", 0), 0u);
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsLoadedButNeverWritten) {
+  WriteAll(file_, "<start><note>kept</note></start>");
+  SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
+  TMessageBoxRecorder boxes;
+  TObjectPtr<TTestRoot> root = Run();
+  EXPECT_TRUE(root->ReadOnly);
+  EXPECT_EQ(root->Note, "kept");
+  EXPECT_EQ(ReadAll(file_), "<start><note>kept</note></start>");
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(SettingsFileTest, ALockedFileIsNeverOverwrittenByTheDefaults) {
+  WriteAll(file_, "<start><note>mine</note></start>");
+  HANDLE lock = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  TMessageBoxRecorder boxes(IDNO);
+  TObjectPtr<TTestRoot> root = Run();
+  CloseHandle(lock);
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].Caption, L"Error loading settings");
+  EXPECT_TRUE(root->LoadRefused);
+  EXPECT_EQ(ReadAll(file_), "<start><note>mine</note></start>");
+}
+
+TEST_F(SettingsFileTest, KeepRecentLeavesThePreviousFileAsBackup) {
+  TMessageBoxRecorder boxes;
+  {
+    TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
+    root->ConfigurationFile->BackupMode = vbmKeepRecent;
+    root->Note = "first";
+    root->SaveToFile(file_, "start");
+  }
+  std::string first = ReadAll(file_);
+  TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
+  root->LoadFromFile(file_, "start");
+  EXPECT_EQ(root->ConfigurationFile->BackupMode, vbmKeepRecent);
+  root->Note = "second";
+  root->SaveToFile(file_, "start");
+  EXPECT_EQ(ReadAll(backup_), first);
+  EXPECT_NE(ReadAll(file_).find("<note>second</note>"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, NoBackupReplacesTheFileKeepingItsAttributes) {
+  TMessageBoxRecorder boxes;
+  WriteAll(file_, "<start><configurationfile><backupmode>vbmNone</backupmode></configurationfile></start>");
+  SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  TObjectPtr<TTestRoot> root = Run();
+  EXPECT_EQ(root->ConfigurationFile->BackupMode, vbmNone);
+  EXPECT_TRUE(GetFileAttributesW(file_.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_NE(ReadAll(file_).find("<backupmode>vbmNone</backupmode>"), std::string::npos);
+  EXPECT_EQ(FilesInFolder(), 1);  // no backup, no temporary file left
+  EXPECT_TRUE(boxes.Calls().empty());
+}
+
+TEST_F(SettingsFileTest, TemporaryBackupKeepsTheAttributesOfTheReplacedFile) {
+  TMessageBoxRecorder boxes;
+  Run();
+  SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+  Run();
+  EXPECT_TRUE(GetFileAttributesW(file_.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_EQ(FilesInFolder(), 1);
+}
+
+TEST_F(SettingsFileTest, AWriteFailureAsksToRetryAndACancelPutsThePreviousFileBack) {
+  TMessageBoxRecorder boxes(IDCANCEL);
+  boxes.QueueAnswer(IDRETRY);
+  WriteAll(file_, "<start><note>previous</note></start>");
+  TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
+  root->LoadFromFile(file_, "start");
+  root->failure = kStreamFailure;
+  root->SaveToFile(file_, "start");
+  ASSERT_EQ(boxes.Calls().size(), 2u);
+  EXPECT_EQ(boxes.Calls()[0].Caption, L"Error saving settings");
+  EXPECT_EQ(boxes.Calls()[0].Text,
+            L"Settings could not be saved to " + file_ +
+                L". Probably the file is in use or write protected or there is no more space left on the drive.");
+  EXPECT_EQ(boxes.Calls()[0].Flags, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONERROR));
+  EXPECT_EQ(ReadAll(file_), "<start><note>previous</note></start>");
+  EXPECT_EQ(ReadAll(backup_), "<missing>");
+}
+
+TEST_F(SettingsFileTest, AWriteFailureWithoutBackupLeavesTheOldFileWhole) {
+  TMessageBoxRecorder boxes(IDCANCEL);
+  WriteAll(file_, "<start><configurationfile><backupmode>vbmNone</backupmode></configurationfile></start>");
+  std::string before = ReadAll(file_);
+  TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
+  root->LoadFromFile(file_, "start");
+  root->failure = kStreamFailure;
+  root->SaveToFile(file_, "start");
+  EXPECT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(ReadAll(file_), before);
+  EXPECT_EQ(FilesInFolder(), 1);
+}
+
+TEST_F(SettingsFileTest, OtherSaveErrorsAreShownOnceAndThePreviousFileComesBack) {
+  TMessageBoxRecorder boxes;
+  WriteAll(file_, "<start><note>previous</note></start>");
+  TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
+  root->LoadFromFile(file_, "start");
+  root->ConfigurationFile->BackupMode = vbmKeepRecent;
+  root->failure = kOtherFailure;
+  root->SaveToFile(file_, "start");
+  ASSERT_EQ(boxes.Calls().size(), 1u);
+  EXPECT_EQ(boxes.Calls()[0].Caption, L"Error saving settings");
+  EXPECT_EQ(boxes.Calls()[0].Text, L"The note cannot be written.");
+  EXPECT_EQ(boxes.Calls()[0].Flags, static_cast<UINT>(MB_OK | MB_ICONERROR));
+  EXPECT_EQ(ReadAll(file_), "<start><note>previous</note></start>");
+  EXPECT_EQ(ReadAll(backup_), "<start><note>previous</note></start>");
+}
+
+TEST_F(SettingsFileTest, AnOldBackupSurvivesWhileTheMainFileIsMissing) {
+  WriteAll(backup_, "<start><note>only copy</note></start>");
+  TMessageBoxRecorder boxes;
+  Run();
+  EXPECT_EQ(ReadAll(backup_), "<start><note>only copy</note></start>");
+  EXPECT_NE(ReadAll(file_), "<missing>");
+}
+
+TEST(SettingsPaths, SaveOnlyWhereTheDriveOrFolderIsPresent) {
+  DWORD drives = GetLogicalDrives();
+  wchar_t absent = L'Y';
+  for (wchar_t c = L'Y'; c > L'C'; --c) {
+    if (!(drives & (1u << (c - L'A')))) {
+      absent = c;
+      break;
+    }
+  }
+  EXPECT_FALSE(SettingsPathAvailable(std::wstring(1, absent) + L":\\t\\s.xml"));
+  EXPECT_TRUE(SettingsPathAvailable(L"C:\\no such folder yet\\s.xml"));  // the writer creates it
+  EXPECT_TRUE(SettingsPathAvailable(L"c:\\s.xml"));
+  EXPECT_TRUE(SettingsPathAvailable(L"s.xml"));
+  EXPECT_FALSE(SettingsPathAvailable(L"no_such_folder\\s.xml"));
+  std::wstring temp = GetTempFolder();
+  EXPECT_TRUE(SettingsPathAvailable(L"\\\\?\\" + temp + L"s.xml"));
+
+  TMessageBoxRecorder boxes;
+  TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
+  std::wstring relative = L"relative_settings.xml";
+  DeleteFileW(relative.c_str());
+  root->SaveToFile(relative, "start");
+  EXPECT_TRUE(FileExists(relative));
+  DeleteFileW(relative.c_str());
+  root->SaveToFile(L"no_such_folder\\s.xml", "start");
+  EXPECT_FALSE(DirectoryExists(L"no_such_folder"));
+}
+
+TEST(ExecutionSettings, CountsStartsAndAddsTheCurrentRunToTheOverallTime) {
+  TObjectPtr<TVelmarExecutionSettings> e(TVelmarExecutionSettings::Create(nullptr));
+  EXPECT_EQ(e->GetCount(), 0);
+  e->SetCount(4);  // the stored count of a file
+  EXPECT_EQ(e->GetCount(), 5);
+  e->SetCount(9);  // ignored from now on
+  EXPECT_EQ(e->GetCount(), 5);
+  e->SetOverallTime(2.0);
+  EXPECT_NEAR(e->GetOverallTime().Value, 2.0, 1.0 / 86400);
+  EXPECT_GE(e->GetOverallTime().Value, 2.0);
+  Sleep(20);
+  EXPECT_GT(e->GetOverallTime().Value, 2.0);
+}
+
+TEST(WindowPlacement, PutsFormsInTheWorkAreaByPlacement) {
+  TRect area{0, 30, 1000, 800};
+  struct Case {
+    int placement;
+    bool loaded;
+    TPoint expected;
+  } cases[] = {
+      {vfpCenter, false, {400, 380}},     {vfpTopLeft, false, {0, 30}},       {vfpTopRight, false, {800, 30}},
+      {vfpBottomLeft, false, {0, 730}},   {vfpBottomRight, true, {800, 730}}, {vfpStored, true, {11, 22}},
+      {vfpStored, false, {5, 6}},         {9, true, {11, 22}},
+  };
+  for (const Case& c : cases) {
+    TPoint p = PlaceForm(c.placement, area, 200, 70, c.loaded, {11, 22}, {5, 6});
+    EXPECT_EQ(p.X, c.expected.X) << c.placement;
+    EXPECT_EQ(p.Y, c.expected.Y) << c.placement;
+  }
+  TPoint odd = PlaceForm(vfpCenter, {0, 0, 101, 101}, 50, 50, false, {}, {});
+  EXPECT_EQ(odd.X, 25);  // truncating division
+}
+
+class TWindowRoot : public TVelmarSettings {
+  VCL_CLASS(TWindowRoot, TVelmarSettings)
+ public:
+  using inherited::inherited;
+  TVelmarWindowListSettings* Window = nullptr;
+  static void DeclareProperties(TPropertyBuilder<TWindowRoot>& p) { p.Property("Window", &TWindowRoot::Window); }
+};
+
+std::string WriteWindows(TVelmarSettings* root) {
+  TMemoryStream stream;
+  root->SaveTo(new TVelmarSettingsXmlStreamWriter(&stream, 0, "start"));
+  return stream.AsString();
+}
+
+TEST(WindowList, WritesRegisteredWindowsAndRestoresThemFromTheFile) {
+  TObjectPtr<TWindowRoot> root(TWindowRoot::Create(nullptr));
+  root->Window->AddWindow("Main", kWindowStoreState | kWindowStoreSize);
+  root->Window->AddWindow("Small", 0);
+  root->Window->AddWindow("main", kWindowClientSize);  // keeps the first entry
+  TForm form(nullptr);
+  form.SetBounds(10, 20, 300, 200);
+  root->Window->RetainForm("Main", &form);
+  root->Window->RetainForm("Small", &form);
+  EXPECT_EQ(WriteWindows(root.get()),
+            "<start>\r\n\t<window>\r\n"
+            "\t\t<main>\r\n\t\t\t<position>\r\n\t\t\t\t<x>10</x>\r\n\t\t\t\t<y>20</y>\r\n\t\t\t</position>\r\n"
+            "\t\t\t<size>\r\n\t\t\t\t<x>300</x>\r\n\t\t\t\t<y>200</y>\r\n\t\t\t</size>\r\n"
+            "\t\t\t<state>wsNormal</state>\r\n\t\t</main>\r\n"
+            "\t\t<small>\r\n\t\t\t<position>\r\n\t\t\t\t<x>10</x>\r\n\t\t\t\t<y>20</y>\r\n\t\t\t</position>\r\n"
+            "\t\t</small>\r\n\t</window>\r\n</start>\r\n");
+
+  TObjectPtr<TWindowRoot> back(TWindowRoot::Create(nullptr));
+  back->Window->AddWindow("Main", kWindowStoreState | kWindowStoreSize);
+  back->Window->AddWindow("Other", 0);
+  TMemoryStream stream;
+  stream.WriteString(
+      "<start><window><main><position><x>40</x><y>50</y></position><size><x>320</x><y>240</y></size>"
+      "<state>wsMaximized</state></main></window></start>");
+  stream.SetPosition(0);
+  back->LoadFrom(new TVelmarSettingsXmlStreamReader(&stream, "start"));
+  TForm restored(nullptr);
+  EXPECT_TRUE(back->Window->RestoreForm("Main", &restored, vfpStored));
+  EXPECT_EQ(restored.Left(), 40);
+  EXPECT_EQ(restored.Top(), 50);
+  EXPECT_EQ(restored.Width(), 320);
+  EXPECT_EQ(restored.Height(), 240);
+  EXPECT_EQ(restored.WindowState(), wsMaximized);
+  TForm other(nullptr);
+  other.SetBounds(1, 2, 30, 40);
+  EXPECT_FALSE(back->Window->RestoreForm("Other", &other, vfpStored));
+  EXPECT_EQ(other.Left(), 1);
+}
+
+TEST(WindowList, RetainsOnlyTheStateOfAMaximizedWindowAndNeverStoresMinimized) {
+  TObjectPtr<TWindowRoot> root(TWindowRoot::Create(nullptr));
+  TVelmarWindowSettings* main = root->Window->AddWindow("Main", kWindowStoreState | kWindowStoreSize);
+  TForm form(nullptr);
+  form.SetBounds(10, 20, 300, 200);
+  root->Window->RetainForm("Main", &form);
+  form.SetBounds(0, 0, 1280, 1024);
+  form.SetWindowState(wsMaximized);
+  root->Window->RetainForm("Main", &form);
+  EXPECT_EQ(main->State, wsMaximized);
+  EXPECT_EQ(main->Position->X, 10);
+  EXPECT_EQ(main->Size->X, 300);
+  form.SetWindowState(wsMinimized);
+  root->Window->RetainForm("Main", &form);
+  EXPECT_EQ(WriteWindows(root.get()).find("<state>"), std::string::npos);
+}
+
+TEST(WindowList, RefusesNamesThatWereNeverRegistered) {
+  TObjectPtr<TWindowRoot> root(TWindowRoot::Create(nullptr));
+  TForm form(nullptr);
+  try {
+    root->Window->RestoreForm("Ghost", &form, vfpStored);
+    FAIL() << "no error";
+  } catch (const EVelmarSettingsError& e) {
+    EXPECT_EQ(e.Message(), L"Ghost has to be defined before restoring a form with this name.");
+  }
+  try {
+    root->Window->RetainForm("Ghost", &form);
+    FAIL() << "no error";
+  } catch (const EVelmarSettingsError& e) {
+    EXPECT_EQ(e.Message(), L"Ghost has to be defined before retaining a form with this name.");
+  }
+}
+
+}  // namespace

@@ -15,16 +15,28 @@ bool IsOld(const SpeedSample& sample, int64_t now) {
 
 int64_t MulDivSaturated(uint64_t a, uint64_t b, uint64_t c) {
   constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  // (q c + r) b / c = q b + r b / c; r < c keeps the second term in range
-  // for the small factors used here.
-  const uint64_t quotient = a / c;
-  const uint64_t remainder = a % c;
-  if (b != 0 && quotient > kMax / b) return static_cast<int64_t>(kMax);
-  const uint64_t whole = quotient * b;
-  if (remainder != 0 && remainder > std::numeric_limits<uint64_t>::max() / b) return static_cast<int64_t>(kMax);
-  const uint64_t result = whole + remainder * b / c;
-  if (result < whole || result > kMax) return static_cast<int64_t>(kMax);
-  return static_cast<int64_t>(result);
+  if (b == 0 || a <= std::numeric_limits<uint64_t>::max() / b) {
+    const uint64_t result = a * b / c;
+    return static_cast<int64_t>(result > kMax ? kMax : result);
+  }
+  // The 128-bit product from 32-bit halves, then long division by c.
+  const uint64_t aLow = a & 0xffffffffu, aHigh = a >> 32, bLow = b & 0xffffffffu, bHigh = b >> 32;
+  const uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow;
+  const uint64_t middle = (lowLow >> 32) + (lowHigh & 0xffffffffu) + (highLow & 0xffffffffu);
+  uint64_t high = aHigh * bHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+  uint64_t low = (middle << 32) | (lowLow & 0xffffffffu);
+  if (high >= c) return static_cast<int64_t>(kMax);  // the quotient needs more than 64 bits
+  uint64_t quotient = 0, remainder = high;
+  for (int bit = 63; bit >= 0; --bit) {
+    const bool carry = (remainder >> 63) != 0;
+    remainder = (remainder << 1) | ((low >> bit) & 1u);
+    quotient <<= 1;
+    if (carry || remainder >= c) {
+      remainder -= c;
+      quotient |= 1u;
+    }
+  }
+  return static_cast<int64_t>(quotient > kMax ? kMax : quotient);
 }
 
 void SpeedSamples::Add(uint64_t bytes, int64_t now) {

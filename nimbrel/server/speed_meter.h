@@ -38,7 +38,7 @@ class SpeedSamples {
   uint64_t sum_ = 0;
 };
 
-// a * b / c for c > 0, clamped to INT64_MAX.
+// a * b / c for c > 0, computed without overflow and clamped to INT64_MAX.
 int64_t MulDivSaturated(uint64_t a, uint64_t b, uint64_t c);
 
 }  // namespace Oxlet

@@ -115,6 +115,6 @@ void GetIPFilterRules(std::vector<IPFilterRule>& rules) { GetIPFilter().GetRules
 bool SetIPFilterRules(const std::vector<IPFilterRule>& rules) { return GetIPFilter().SetRules(rules); }
 bool AddIPFilterRule(bool allow, const std::string& pattern) { return GetIPFilter().AddRule(allow, pattern); }
 void SaveIPFilterTable() { GetIPFilter().Save(); }
-void ReloadIPFilterTable() { GetIPFilter().Load(GetConfig().ipFilterTable); }
+void ReloadIPFilterRules() { GetIPFilter().Load(GetConfig().ipFilterTable); }
 
 }  // namespace Oxlet

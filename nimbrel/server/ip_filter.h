@@ -69,6 +69,6 @@ bool AddIPFilterRule(bool allow, const std::string& pattern);
 void SaveIPFilterTable();
 // The IP filter's share of the resource reload: the table from the
 // configuration's "ipFilterTable".
-void ReloadIPFilterTable();
+void ReloadIPFilterRules();
 
 }  // namespace Oxlet

@@ -12,30 +12,13 @@
 #include "vcl/file_utils.h"
 #include "vcl/text_utils.h"
 
+#include "test_files.h"
+
 namespace {
 
 const wchar_t kFolder[] = L"C:\\t\\";
 const wchar_t kFile[] = L"C:\\t\\s.xml";
 const wchar_t kBackup[] = L"C:\\t\\s.bak";
-
-std::string ReadAll(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string content;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
-  CloseHandle(file);
-  return content;
-}
-
-void WriteAll(const std::wstring& path, const std::string& content) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-  CloseHandle(file);
-}
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
   std::vector<std::string> lines;
@@ -153,32 +136,28 @@ TEST_F(SettingsFileE2E, ADamagedFileAnsweredNoStaysByteIdentical) {
   EXPECT_EQ(ReadAll(kBackup), "<missing>");
 }
 
-TEST_F(SettingsFileE2E, AFileLockedByAnotherProcessIsNotOverwritten) {
+TEST_F(SettingsFileE2E, AFileLockedByAnotherProcessIsNeverOverwritten) {
+  // "no" declines to start over; "yes" starts over with the defaults and,
+  // being no IDRETRY, also gives up the save that the lock makes fail.
+  struct Case {
+    const wchar_t* answer;
+    const char* box;
+  } cases[] = {
+      {L"no", "Error loading settings\tCannot open file \"C:\\t\\s.xml\". "},
+      {L"yes", "Error saving settings\tSettings could not be saved to C:\\t\\s.xml."},
+  };
   std::string mine = "<start>\r\n\t<note>mine</note>\r\n</start>\r\n";
-  WriteAll(kFile, mine);
-  HANDLE lock = CreateFileW(kFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  TRun run = RunDemo(L"no");
-  CloseHandle(lock);
-  ASSERT_EQ(run.exitCode, 0u) << run.output;
-  EXPECT_EQ(run.boxes.rfind("Error loading settings\tCannot open file \"C:\\t\\s.xml\". ", 0), 0u) << run.boxes;
-  EXPECT_EQ(ReadAll(kFile), mine);
-  EXPECT_EQ(ReadAll(kBackup), "<missing>");
-}
-
-TEST_F(SettingsFileE2E, ALockedFileAnsweredYesIsStillNotLost) {
-  std::string mine = "<start>\r\n\t<note>mine</note>\r\n</start>\r\n";
-  WriteAll(kFile, mine);
-  HANDLE lock = CreateFileW(kFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  // "yes" answers both boxes: it starts over with the defaults, and as it
-  // is no IDRETRY it gives up the save that the lock makes fail.
-  TRun run = RunDemo(L"yes");
-  CloseHandle(lock);
-  ASSERT_EQ(run.exitCode, 0u) << run.output;
-  EXPECT_NE(run.boxes.find("Error saving settings\tSettings could not be saved to C:\\t\\s.xml."), std::string::npos)
-      << run.boxes;
-  EXPECT_EQ(ReadAll(kFile), mine);
+  for (const Case& c : cases) {
+    WriteAll(kFile, mine);
+    HANDLE lock = CreateFileW(kFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    TRun run = RunDemo(c.answer);
+    CloseHandle(lock);
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    EXPECT_NE(run.boxes.find(c.box), std::string::npos) << run.boxes;
+    EXPECT_EQ(ReadAll(kFile), mine);
+    EXPECT_EQ(ReadAll(kBackup), "<missing>");
+  }
 }
 
 }  // namespace

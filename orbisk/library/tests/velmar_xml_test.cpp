@@ -13,17 +13,20 @@ namespace {
 // "content TEXT", "comment TEXT", "pi TEXT", "decl TEXT".
 std::string Describe(const TVelmarXmlElement* token) {
   if (auto* s = dynamic_cast<const TVelmarXmlStartTag*>(token)) {
-    std::string out = "start " + WideToUtf8(s->Name);
+    std::string out = std::string("start ") + WideToUtf8(s->Name);
     for (int i = 0; i < s->Attributes.Count(); ++i) {
-      out += " " + WideToUtf8(s->Attributes.Item(i).Name) + "=" + WideToUtf8(s->Attributes.Item(i).Value);
+      out += ' ';
+      out += WideToUtf8(s->Attributes.Item(i).Name);
+      out += '=';
+      out += WideToUtf8(s->Attributes.Item(i).Value);
     }
     return s->Empty ? out + " empty" : out;
   }
-  if (auto* e = dynamic_cast<const TVelmarXmlEndTag*>(token)) return "end " + WideToUtf8(e->Name);
-  if (auto* c = dynamic_cast<const TVelmarXmlComment*>(token)) return "comment " + WideToUtf8(c->Text);
-  if (auto* c = dynamic_cast<const TVelmarXmlContent*>(token)) return "content " + WideToUtf8(c->Text);
-  if (auto* p = dynamic_cast<const TVelmarXmlProcessingInstruction*>(token)) return "pi " + WideToUtf8(p->Text);
-  if (auto* d = dynamic_cast<const TVelmarXmlTypeDeclaration*>(token)) return "decl " + WideToUtf8(d->Text);
+  if (auto* e = dynamic_cast<const TVelmarXmlEndTag*>(token)) return std::string("end ") + WideToUtf8(e->Name);
+  if (auto* c = dynamic_cast<const TVelmarXmlComment*>(token)) return std::string("comment ") + WideToUtf8(c->Text);
+  if (auto* c = dynamic_cast<const TVelmarXmlContent*>(token)) return std::string("content ") + WideToUtf8(c->Text);
+  if (auto* p = dynamic_cast<const TVelmarXmlProcessingInstruction*>(token)) return std::string("pi ") + WideToUtf8(p->Text);
+  if (auto* d = dynamic_cast<const TVelmarXmlTypeDeclaration*>(token)) return std::string("decl ") + WideToUtf8(d->Text);
   return "?";
 }
 

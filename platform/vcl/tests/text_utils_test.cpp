@@ -22,7 +22,9 @@ TEST(TextUtils, ParsesIntegersLikeTheLibrary) {
   for (const Case& c : cases) {
     int32_t value = 0;
     EXPECT_EQ(TryStrToInt(c.text, value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
   int64_t big = 0;
   EXPECT_TRUE(TryStrToInt64("-9223372036854775808", big));

@@ -1,0 +1,250 @@
+#include "unreal/core/file_manager.h"
+
+#include <windows.h>
+
+namespace {
+
+class FArchiveFileReader : public FArchive {
+ public:
+  FArchiveFileReader(HANDLE InHandle, const TCHAR* InFilename, FOutputDevice* InError, INT InSize)
+      : Handle(InHandle), Filename(InFilename), Error(InError), Size(InSize) {
+    ArIsLoading = 1;
+  }
+  ~FArchiveFileReader() override { Close(); }
+
+  void Serialize(void* Data, INT Length) override {
+    if (Length <= 0) return;
+    if (ArIsError || Length > Size - Position) {
+      if (!ArIsError) Error->Logf(TEXT("ReadFile beyond EOF %i+%i/%i"), Position, Length, Size);
+      ArIsError = 1;
+      appMemzero(Data, Length);
+      return;
+    }
+    DWORD Read = 0;
+    if (!ReadFile(Handle, Data, Length, &Read, nullptr) || static_cast<INT>(Read) != Length) {
+      ArIsError = 1;
+      Error->Logf(TEXT("ReadFile failed: %s"), *Filename);
+      appMemzero(Data, Length);
+      return;
+    }
+    Position += Length;
+  }
+  INT Tell() override { return Position; }
+  INT TotalSize() override { return Size; }
+  void Seek(INT InPosition) override {
+    if (InPosition < 0 || InPosition > Size || SetFilePointer(Handle, InPosition, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+      ArIsError = 1;
+      Error->Logf(TEXT("SetFilePointer failed %i/%i: %s"), InPosition, Size, *Filename);
+      return;
+    }
+    Position = InPosition;
+  }
+  UBOOL Close() override {
+    if (Handle != INVALID_HANDLE_VALUE) CloseHandle(Handle);
+    Handle = INVALID_HANDLE_VALUE;
+    return !ArIsError;
+  }
+
+ private:
+  HANDLE Handle;
+  FString Filename;
+  FOutputDevice* Error;
+  INT Size;
+  INT Position = 0;
+};
+
+class FArchiveFileWriter : public FArchive {
+ public:
+  FArchiveFileWriter(HANDLE InHandle, const TCHAR* InFilename, FOutputDevice* InError, INT InPosition)
+      : Handle(InHandle), Filename(InFilename), Error(InError), Position(InPosition) {
+    ArIsSaving = 1;
+  }
+  ~FArchiveFileWriter() override { Close(); }
+
+  void Serialize(void* Data, INT Length) override {
+    if (ArIsError || Length <= 0) return;
+    DWORD Written = 0;
+    if (!WriteFile(Handle, Data, Length, &Written, nullptr) || static_cast<INT>(Written) != Length) {
+      ArIsError = 1;
+      Error->Logf(TEXT("WriteFile failed: %s"), *Filename);
+      return;
+    }
+    Position += Length;
+    if (Position > Size) Size = Position;
+  }
+  INT Tell() override { return Position; }
+  INT TotalSize() override { return Size; }
+  void Seek(INT InPosition) override {
+    if (SetFilePointer(Handle, InPosition, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
+      ArIsError = 1;
+      Error->Logf(TEXT("SetFilePointer failed: %s"), *Filename);
+      return;
+    }
+    Position = InPosition;
+  }
+  void Flush() override {
+    if (Handle != INVALID_HANDLE_VALUE) FlushFileBuffers(Handle);
+  }
+  UBOOL Close() override {
+    if (Handle != INVALID_HANDLE_VALUE && !CloseHandle(Handle)) {
+      ArIsError = 1;
+      Error->Logf(TEXT("CloseHandle failed: %s"), *Filename);
+    }
+    Handle = INVALID_HANDLE_VALUE;
+    return !ArIsError;
+  }
+
+ private:
+  HANDLE Handle;
+  FString Filename;
+  FOutputDevice* Error;
+  INT Position;
+  INT Size = 0;
+};
+
+FFileManagerWindows DefaultFileManager;
+
+}  // namespace
+
+FFileManager* GFileManager = &DefaultFileManager;
+
+FArchive* FFileManagerWindows::CreateFileReader(const TCHAR* Filename, DWORD ReadFlags, FOutputDevice* Error) {
+  HANDLE Handle = CreateFileW(Filename, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) {
+    if (ReadFlags & FILEREAD_NoFail) appErrorf(TEXT("Failed to read file: %s"), Filename);
+    return nullptr;
+  }
+  LARGE_INTEGER Size;
+  if (!GetFileSizeEx(Handle, &Size) || Size.QuadPart > 0x7fffffff) {
+    CloseHandle(Handle);
+    return nullptr;
+  }
+  return new FArchiveFileReader(Handle, Filename, Error, static_cast<INT>(Size.QuadPart));
+}
+
+FArchive* FFileManagerWindows::CreateFileWriter(const TCHAR* Filename, DWORD WriteFlags, FOutputDevice* Error) {
+  if (WriteFlags & FILEWRITE_EvenIfReadOnly) SetFileAttributesW(Filename, FILE_ATTRIBUTE_NORMAL);
+  DWORD Disposition = (WriteFlags & FILEWRITE_Append) ? OPEN_ALWAYS
+                      : (WriteFlags & FILEWRITE_NoReplaceExisting) ? CREATE_NEW
+                                                                    : CREATE_ALWAYS;
+  HANDLE Handle = CreateFileW(Filename, GENERIC_WRITE, FILE_SHARE_READ, nullptr, Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (Handle == INVALID_HANDLE_VALUE) {
+    if (WriteFlags & FILEWRITE_NoFail) appErrorf(TEXT("Failed to create file: %s"), Filename);
+    return nullptr;
+  }
+  INT Position = 0;
+  if (WriteFlags & FILEWRITE_Append) Position = static_cast<INT>(SetFilePointer(Handle, 0, nullptr, FILE_END));
+  return new FArchiveFileWriter(Handle, Filename, Error, Position);
+}
+
+INT FFileManagerWindows::FileSize(const TCHAR* Filename) {
+  WIN32_FILE_ATTRIBUTE_DATA Data;
+  if (!GetFileAttributesExW(Filename, GetFileExInfoStandard, &Data) || (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return INDEX_NONE;
+  if (Data.nFileSizeHigh || Data.nFileSizeLow > 0x7fffffff) return 0x7fffffff;
+  return static_cast<INT>(Data.nFileSizeLow);
+}
+
+UBOOL FFileManagerWindows::Delete(const TCHAR* Filename, UBOOL RequireExists, UBOOL EvenReadOnly) {
+  if (EvenReadOnly) SetFileAttributesW(Filename, FILE_ATTRIBUTE_NORMAL);
+  return DeleteFileW(Filename) || (!RequireExists && GetLastError() == ERROR_FILE_NOT_FOUND);
+}
+
+UBOOL FFileManagerWindows::Copy(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace) {
+  return CopyFileW(Src, Dest, !Replace) != 0;
+}
+
+UBOOL FFileManagerWindows::Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace) {
+  return MoveFileExW(Src, Dest, Replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
+}
+
+UBOOL FFileManagerWindows::MakeDirectory(const TCHAR* Path) {
+  return CreateDirectoryW(Path, nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+FString FFileManagerWindows::GetDefaultDirectory() {
+  TCHAR Buffer[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, Buffer);
+  return FString(Buffer);
+}
+
+namespace {
+
+INT FileNameStart(const TCHAR* Filename) {
+  INT Start = 0;
+  for (INT i = 0; Filename[i]; i++)
+    if (Filename[i] == '\\' || Filename[i] == '/') Start = i + 1;
+  return Start;
+}
+
+}  // namespace
+
+FString appFilePath(const TCHAR* Filename) { return FString(FileNameStart(Filename), Filename); }
+
+FString appFileName(const TCHAR* Filename) { return FString(Filename + FileNameStart(Filename)); }
+
+FString appFileBaseName(const TCHAR* Filename) {
+  FString Name = appFileName(Filename);
+  INT Dot = Name.InStr(TEXT("."), 1);
+  return Dot > 0 ? Name.Left(Dot) : Name;
+}
+
+UBOOL appLoadFileToArray(TArray<BYTE>& Result, const TCHAR* Filename, FFileManager* FileManager) {
+  FArchive* Reader = FileManager->CreateFileReader(Filename);
+  if (!Reader) return 0;
+  Result.Empty();
+  Result.Add(Reader->TotalSize());
+  Reader->Serialize(Result.GetData(), Result.Num());
+  UBOOL Success = Reader->Close();
+  delete Reader;
+  return Success;
+}
+
+FString appBytesToString(const TArray<BYTE>& Bytes) {
+  FString Result;
+  if (Bytes.Num() >= 2 && Bytes(0) == 0xff && Bytes(1) == 0xfe) {
+    TArray<TCHAR> Chars;
+    for (INT i = 2; i + 1 < Bytes.Num(); i += 2) Chars.AddItem(static_cast<TCHAR>(Bytes(i) | (Bytes(i + 1) << 8)));
+    return FString(Chars.Num(), Chars.GetData());
+  }
+  TArray<TCHAR> Chars;
+  Chars.Add(Bytes.Num());
+  for (INT i = 0; i < Bytes.Num(); i++) Chars(i) = appFromAnsiChar(static_cast<ANSICHAR>(Bytes(i)));
+  return FString(Chars.Num(), Chars.GetData());
+}
+
+TArray<BYTE> appStringToBytes(const FString& String) {
+  TArray<BYTE> Bytes;
+  UBOOL bWide = 0;
+  for (INT i = 0; i < String.Len(); i++)
+    if (String[i] > 0xff) bWide = 1;
+  if (bWide) {
+    Bytes.AddItem(0xff);
+    Bytes.AddItem(0xfe);
+    for (INT i = 0; i < String.Len(); i++) {
+      Bytes.AddItem(static_cast<BYTE>(String[i] & 0xff));
+      Bytes.AddItem(static_cast<BYTE>(String[i] >> 8));
+    }
+  } else {
+    for (INT i = 0; i < String.Len(); i++) Bytes.AddItem(static_cast<BYTE>(String[i]));
+  }
+  return Bytes;
+}
+
+UBOOL appLoadFileToString(FString& Result, const TCHAR* Filename, FFileManager* FileManager) {
+  TArray<BYTE> Bytes;
+  if (!appLoadFileToArray(Bytes, Filename, FileManager)) return 0;
+  Result = appBytesToString(Bytes);
+  return 1;
+}
+
+UBOOL appSaveStringToFile(const FString& String, const TCHAR* Filename, FFileManager* FileManager) {
+  FArchive* Writer = FileManager->CreateFileWriter(Filename);
+  if (!Writer) return 0;
+  TArray<BYTE> Bytes = appStringToBytes(String);
+  Writer->Serialize(Bytes.GetData(), Bytes.Num());
+  UBOOL Success = Writer->Close();
+  delete Writer;
+  return Success;
+}

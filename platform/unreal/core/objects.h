@@ -1,0 +1,201 @@
+// The object system, as deep as the core needs it: objects with a name, an
+// outer and a class; classes with their flags and configuration name;
+// packages with their flags and GUID; the system object.
+#pragma once
+
+#include "unreal/core/archive.h"
+#include "unreal/core/object_flags.h"
+#include "unreal/core/output_devices.h"
+
+class UClass;
+class UPackage;
+class ULinkerLoad;
+
+// The class glue of every native class: its class object, its allocation
+// operator (new(Outer, Name, Flags) UFoo) and the constructor the class
+// object uses.
+#define DECLARE_CLASS(TClass, TSuperClass, TStaticFlags, TPackage)                                         \
+ public:                                                                                                   \
+  typedef TSuperClass Super;                                                                               \
+  typedef TClass ThisClass;                                                                                \
+  enum { StaticClassFlags = TStaticFlags };                                                                \
+  static UClass PrivateStaticClass;                                                                        \
+  static UClass* StaticClass() { return &PrivateStaticClass; }                                            \
+  static const TCHAR* StaticPackage() { return TEXT(#TPackage); }                                         \
+  static void InternalConstructor(void* X) { new (static_cast<EInternal*>(X)) TClass(); }                 \
+  void* operator new(size_t Size, UObject* InOuter = nullptr, FName InName = NAME_None, DWORD InFlags = 0) { \
+    return UObject::StaticAllocateObject(StaticClass(), InOuter, InName, InFlags, static_cast<INT>(Size));  \
+  }                                                                                                        \
+  void* operator new(size_t, EInternal* Memory) { return Memory; }                                         \
+  void operator delete(void* Object) { UObject::StaticFreeObject(Object); }                                \
+  void operator delete(void* Object, UObject*, FName, DWORD) { UObject::StaticFreeObject(Object); }        \
+  void operator delete(void*, EInternal*) {}
+
+// Builds the class object of a native class; TConfigName is the name of its
+// configuration file ("System" for the main ini) or null.
+#define IMPLEMENT_CLASS(TClass, TConfigName)                                                         \
+  UClass TClass::PrivateStaticClass(TEXT(#TClass) + 1, TClass::StaticPackage(), TClass::Super::StaticClass(), \
+                                    sizeof(TClass), TClass::StaticClassFlags, TConfigName, TClass::InternalConstructor);
+
+// Marks memory already allocated by the object system.
+struct EInternal;
+
+class CORE_API UObject {
+ public:
+  typedef UObject ThisClass;
+  enum { StaticClassFlags = CLASS_Abstract };
+  static UClass PrivateStaticClass;
+  static UClass* StaticClass() { return &PrivateStaticClass; }
+  static const TCHAR* StaticPackage() { return TEXT("Core"); }
+  static void InternalConstructor(void* X) { new (static_cast<EInternal*>(X)) UObject(); }
+  void* operator new(size_t Size, UObject* InOuter = nullptr, FName InName = NAME_None, DWORD InFlags = 0) {
+    return StaticAllocateObject(StaticClass(), InOuter, InName, InFlags, static_cast<INT>(Size));
+  }
+  void* operator new(size_t, EInternal* Memory) { return Memory; }
+  void operator delete(void* Object) { StaticFreeObject(Object); }
+  void operator delete(void* Object, UObject*, FName, DWORD) { StaticFreeObject(Object); }
+  void operator delete(void*, EInternal*) {}
+
+  UObject();
+  virtual ~UObject();
+  UObject(const UObject&) = delete;
+  UObject& operator=(const UObject&) = delete;
+
+  // Writes or reads the object's own data (nothing for a plain object).
+  virtual void Serialize(FArchive& Ar) {}
+
+  const TCHAR* GetName() const { return *Name; }
+  FName GetFName() const { return Name; }
+  UObject* GetOuter() const { return Outer; }
+  UClass* GetClass() const { return Class; }
+  DWORD GetFlags() const { return ObjectFlags; }
+  void SetFlags(DWORD Set) { ObjectFlags |= Set; }
+  void ClearFlags(DWORD Clear) { ObjectFlags &= ~Clear; }
+  INT GetIndex() const { return Index; }
+  UBOOL IsA(const UClass* SomeBase) const;
+  // True when Test is this object's outer, or its outer's outer, and so on.
+  UBOOL IsIn(const UObject* Test) const;
+  // "Outer.Name" down from the outermost object.
+  FString GetPathName() const;
+  // "Class Outer.Name".
+  FString GetFullName() const;
+
+  // The object system: class registration, the transient package and the
+  // system object.
+  static void StaticInit();
+  static void StaticExit();
+  static UBOOL GetInitialized();
+  static void* StaticAllocateObject(UClass* Class, UObject* InOuter, FName InName, DWORD InFlags, INT Size);
+  static void StaticFreeObject(void* Object);
+  static UObject* StaticConstructObject(UClass* Class, UObject* InOuter = nullptr, FName InName = NAME_None,
+                                        DWORD InFlags = 0);
+  static UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* InName);
+  static UPackage* CreatePackage(UObject* InOuter, const TCHAR* PackageName);
+  static UPackage* GetTransientPackage();
+  static INT GetObjectArrayNum();
+  static UObject* GetIndexedObject(INT Index);
+
+  // Defined by the module that carries the package file format.
+  static UBOOL SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags, const TCHAR* Filename,
+                           FOutputDevice* Error = GError, ULinkerLoad* Conform = nullptr);
+  static ULinkerLoad* GetPackageLinker(UObject* InOuter, const TCHAR* InFilename, DWORD LoadFlags,
+                                       const FGuid* CompatibleGuid = nullptr);
+  // Defined by the module that handles the object console commands.
+  static UBOOL StaticExec(const TCHAR* Cmd, FOutputDevice& Ar = *GLog);
+
+ protected:
+  INT Index = INDEX_NONE;
+  DWORD ObjectFlags = 0;
+  FName Name;
+  UObject* Outer = nullptr;
+  UClass* Class = nullptr;
+
+ private:
+  friend class UClass;
+  void Register();
+  void Unregister();
+};
+
+class CORE_API UClass : public UObject {
+  DECLARE_CLASS(UClass, UObject, 0, Core)
+ public:
+  UClass() = default;
+  // A native class object, registered with the object system once it runs.
+  UClass(const TCHAR* InName, const TCHAR* InPackage, UClass* InSuper, DWORD InSize, DWORD InClassFlags,
+         const TCHAR* InConfigName, void (*InConstructor)(void*));
+  ~UClass() override;
+
+  UClass* GetSuperClass() const { return SuperClass; }
+  UBOOL IsChildOf(const UClass* SomeBase) const;
+
+  DWORD ClassFlags = 0;
+  FName ClassConfigName;
+  DWORD PropertiesSize = 0;
+  void (*ClassConstructor)(void*) = nullptr;
+
+ private:
+  friend class UObject;
+  void RegisterNative();
+
+  UClass* SuperClass = nullptr;
+  const TCHAR* NativeName = nullptr;
+  const TCHAR* NativePackage = nullptr;
+  const TCHAR* NativeConfigName = nullptr;
+};
+
+class CORE_API UPackage : public UObject {
+  DECLARE_CLASS(UPackage, UObject, 0, Core)
+ public:
+  UPackage();
+
+  DWORD PackageFlags = 0;
+  FGuid Guid;
+};
+
+class CORE_API USystem : public UObject {
+  DECLARE_CLASS(USystem, UObject, CLASS_Config, Core)
+ public:
+  // Reads the package search paths, [Core.System] Paths of the main ini.
+  USystem();
+
+  // Packages are saved with the licensee version while set.
+  UBOOL bLicensee = 1;
+  // Where packages are searched by name: patterns such as ..\System\*.u.
+  TArray<FString> Paths;
+};
+
+CORE_API extern USystem* GSys;
+
+template <class T>
+T* ConstructObject(UClass* Class, UObject* InOuter = nullptr, FName InName = NAME_None, DWORD InFlags = 0) {
+  return static_cast<T*>(UObject::StaticConstructObject(Class, InOuter, InName, InFlags));
+}
+
+template <class T>
+T* Cast(UObject* Object) {
+  return Object && Object->IsA(T::StaticClass()) ? static_cast<T*>(Object) : nullptr;
+}
+
+// Every live object of class T (or below it).
+template <class T>
+class TObjectIterator {
+ public:
+  TObjectIterator() { Advance(); }
+  explicit operator bool() const { return Position < UObject::GetObjectArrayNum(); }
+  void operator++() {
+    Position++;
+    Advance();
+  }
+  T* operator*() const { return static_cast<T*>(UObject::GetIndexedObject(Position)); }
+  T* operator->() const { return **this; }
+
+ private:
+  void Advance() {
+    while (Position < UObject::GetObjectArrayNum()) {
+      UObject* Object = UObject::GetIndexedObject(Position);
+      if (Object && Object->IsA(T::StaticClass())) return;
+      Position++;
+    }
+  }
+  INT Position = 0;
+};

@@ -105,7 +105,13 @@ class ClipboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window_ = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(OpenClipboard(window_));
+    // Other test programs of the same session may hold the clipboard for a moment.
+    bool opened = false;
+    for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+      opened = OpenClipboard(window_) != FALSE;
+      if (!opened) Sleep(20);
+    }
+    ASSERT_TRUE(opened);
     EmptyClipboard();
   }
   void TearDown() override {

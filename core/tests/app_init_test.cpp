@@ -15,16 +15,21 @@ struct FGameTree : FTempTree {
   }
 };
 
+void ExpectModGlobals(const wchar_t* Name, const wchar_t* Path, const wchar_t* Def, const wchar_t* Ini,
+                      const wchar_t* UserIni) {
+  EXPECT_STREQ(GModName, Name);
+  EXPECT_STREQ(GModPath, Path);
+  EXPECT_STREQ(GModDef, Def);
+  EXPECT_STREQ(GIni, Ini);
+  EXPECT_STREQ(GUserIni, UserIni);
+}
+
 TEST(ModSelection, ModFooBuildsItsInisFromTheGameAndTheModAndLogsThem) {
   FGameTree Tree(L"mod_foo");
   Tree.Enter(L"System");
   FCoreSession Core(L"Grimward.exe -MOD=Foo");
 
-  EXPECT_STREQ(GModName, L"Foo");
-  EXPECT_STREQ(GModPath, L"..\\Foo");
-  EXPECT_STREQ(GModDef, L"..\\Foo\\VDMOD.ini");
-  EXPECT_STREQ(GIni, L"..\\Foo\\System\\Foo.ini");
-  EXPECT_STREQ(GUserIni, L"..\\Foo\\System\\FooUser.ini");
+  ExpectModGlobals(L"Foo", L"..\\Foo", L"..\\Foo\\VDMOD.ini", L"..\\Foo\\System\\Foo.ini", L"..\\Foo\\System\\FooUser.ini");
 
   int Version = Core.Log.IndexOf(L"Version: 3339 (128.29)");
   int CommandLine = Core.Log.IndexOf(L"Command line: -MOD=Foo");
@@ -54,9 +59,8 @@ TEST(ModSelection, OfficialModIniWinsAndIniSwitchesAreIgnored) {
   Tree.Enter(L"System");
   FCoreSession Core(L"Grimward.exe -MOD=Foo INI=Other.ini USERINI=OtherUser.ini");
 
-  EXPECT_STREQ(GModDef, L"..\\Foo\\OfficialMod.ini");
-  EXPECT_STREQ(GIni, L"..\\Foo\\System\\Foo.ini");
-  EXPECT_STREQ(GUserIni, L"..\\Foo\\System\\FooUser.ini");
+  ExpectModGlobals(L"Foo", L"..\\Foo", L"..\\Foo\\OfficialMod.ini", L"..\\Foo\\System\\Foo.ini",
+                   L"..\\Foo\\System\\FooUser.ini");
   EXPECT_FALSE(Tree.Exists(L"System/Other.ini"));
   EXPECT_FALSE(Tree.Exists(L"System/OtherUser.ini"));
 }
@@ -88,11 +92,7 @@ TEST(ModSelection, WithoutModTheGamesInisAreChosenAndCopiedFromTheDefaults) {
   Tree.Enter(L"System");
   FCoreSession Core(L"\"C:\\Games\\Grimward\\System\\Grimward.exe\" -log");
 
-  EXPECT_STREQ(GModName, L"");
-  EXPECT_STREQ(GModPath, L"");
-  EXPECT_STREQ(GModDef, L"");
-  EXPECT_STREQ(GIni, L"Grimward.ini");
-  EXPECT_STREQ(GUserIni, L"User.ini");
+  ExpectModGlobals(L"", L"", L"", L"Grimward.ini", L"User.ini");
   EXPECT_GE(Core.Log.IndexOf(L"Command line: -log"), 0) << Core.Log.AllText();
   EXPECT_GE(Core.Log.IndexOf(L"Ini:Grimward.ini   UserIni:User.ini"), 0);
   EXPECT_EQ(IniValue(Tree.Path(L"System/Grimward.ini"), L"Engine.Engine", L"Language"), L"int");

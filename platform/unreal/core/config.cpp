@@ -113,7 +113,10 @@ FConfigSection& FConfigFile::FindOrAddSection(const TCHAR* Name) {
   return Named.Section;
 }
 
-void FConfigFile::ReadText(const TCHAR* Text) {
+// Calls Visit(Section, Key, Value) for every key=value line of the text
+// after a [Section] line, with that section (found or created).
+template <class FVisit>
+void FConfigFile::ForEachPair(const TCHAR* Text, FVisit Visit) {
   FString Current;
   UBOOL bInSection = 0;
   ForEachLine(Text, [&](const FString& Line) {
@@ -122,9 +125,13 @@ void FConfigFile::ReadText(const TCHAR* Text) {
       FindOrAddSection(*Current);
       bInSection = 1;
     } else if (bInSection && ParsePairLine(Line, Key, Value)) {
-      FindOrAddSection(*Current).Add(*Key, *Value);
+      Visit(FindOrAddSection(*Current), Key, Value);
     }
   });
+}
+
+void FConfigFile::ReadText(const TCHAR* Text) {
+  ForEachPair(Text, [](FConfigSection& Section, const FString& Key, const FString& Value) { Section.Add(*Key, *Value); });
 }
 
 void FConfigFile::Read(const TCHAR* Filename) {
@@ -133,22 +140,13 @@ void FConfigFile::Read(const TCHAR* Filename) {
 }
 
 void FConfigFile::CombineText(const TCHAR* Text) {
-  FString Current;
-  UBOOL bInSection = 0;
-  ForEachLine(Text, [&](const FString& Line) {
-    FString Key, Value;
-    if (ParseSectionLine(Line, Current)) {
-      FindOrAddSection(*Current);
-      bInSection = 1;
-    } else if (bInSection && ParsePairLine(Line, Key, Value)) {
-      FConfigSection& Section = FindOrAddSection(*Current);
-      if (Key[0] == '+')
-        Section.AddUnique(*Key.Mid(1), *Value);
-      else if (Key[0] == '-')
-        Section.RemovePair(*Key.Mid(1), *Value);
-      else
-        Section.Set(*Key, *Value);
-    }
+  ForEachPair(Text, [](FConfigSection& Section, const FString& Key, const FString& Value) {
+    if (Key[0] == '+')
+      Section.AddUnique(*Key.Mid(1), *Value);
+    else if (Key[0] == '-')
+      Section.RemovePair(*Key.Mid(1), *Value);
+    else
+      Section.Set(*Key, *Value);
   });
 }
 

@@ -59,6 +59,10 @@ class CORE_API FConfigFile {
   TArray<FNamedSection> Sections;
   UBOOL Dirty = 0;
   UBOOL NoSave = 0;
+
+ private:
+  template <class FVisit>
+  void ForEachPair(const TCHAR* Text, FVisit Visit);
 };
 
 class CORE_API FConfigCache {

@@ -4,102 +4,83 @@
 
 namespace {
 
-class FArchiveFileReader : public FArchive {
+// An open file: its handle, its name for messages, the device that hears
+// about failures, the position and the size.
+class FArchiveFile : public FArchive {
  public:
-  FArchiveFileReader(HANDLE InHandle, const TCHAR* InFilename, FOutputDevice* InError, INT InSize)
-      : Handle(InHandle), Filename(InFilename), Error(InError), Size(InSize) {
-    ArIsLoading = 1;
-  }
-  ~FArchiveFileReader() override { Close(); }
+  FArchiveFile(HANDLE InHandle, const TCHAR* InFilename, FOutputDevice* InError, INT InPosition, INT InSize)
+      : Handle(InHandle), Filename(InFilename), Error(InError), Position(InPosition), Size(InSize) {}
+  ~FArchiveFile() override { Close(); }
 
-  void Serialize(void* Data, INT Length) override {
-    if (Length <= 0) return;
-    if (ArIsError || Length > Size - Position) {
-      if (!ArIsError) Error->Logf(TEXT("ReadFile beyond EOF %i+%i/%i"), Position, Length, Size);
-      ArIsError = 1;
-      appMemzero(Data, Length);
-      return;
-    }
-    DWORD Read = 0;
-    if (!ReadFile(Handle, Data, Length, &Read, nullptr) || static_cast<INT>(Read) != Length) {
-      ArIsError = 1;
-      Error->Logf(TEXT("ReadFile failed: %s"), *Filename);
-      appMemzero(Data, Length);
-      return;
-    }
-    Position += Length;
-  }
   INT Tell() override { return Position; }
   INT TotalSize() override { return Size; }
   void Seek(INT InPosition) override {
-    if (InPosition < 0 || InPosition > Size || SetFilePointer(Handle, InPosition, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
-      ArIsError = 1;
-      Error->Logf(TEXT("SetFilePointer failed %i/%i: %s"), InPosition, Size, *Filename);
-      return;
-    }
+    if (InPosition < 0 || SetFilePointer(Handle, InPosition, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+      return Fail(TEXT("SetFilePointer"));
     Position = InPosition;
   }
   UBOOL Close() override {
-    if (Handle != INVALID_HANDLE_VALUE) CloseHandle(Handle);
+    if (Handle != INVALID_HANDLE_VALUE && !CloseHandle(Handle)) Fail(TEXT("CloseHandle"));
     Handle = INVALID_HANDLE_VALUE;
     return !ArIsError;
   }
 
- private:
-  HANDLE Handle;
-  FString Filename;
-  FOutputDevice* Error;
-  INT Size;
-  INT Position = 0;
-};
-
-class FArchiveFileWriter : public FArchive {
- public:
-  FArchiveFileWriter(HANDLE InHandle, const TCHAR* InFilename, FOutputDevice* InError, INT InPosition)
-      : Handle(InHandle), Filename(InFilename), Error(InError), Position(InPosition) {
-    ArIsSaving = 1;
-  }
-  ~FArchiveFileWriter() override { Close(); }
-
-  void Serialize(void* Data, INT Length) override {
-    if (ArIsError || Length <= 0) return;
-    DWORD Written = 0;
-    if (!WriteFile(Handle, Data, Length, &Written, nullptr) || static_cast<INT>(Written) != Length) {
-      ArIsError = 1;
-      Error->Logf(TEXT("WriteFile failed: %s"), *Filename);
-      return;
-    }
-    Position += Length;
-    if (Position > Size) Size = Position;
-  }
-  INT Tell() override { return Position; }
-  INT TotalSize() override { return Size; }
-  void Seek(INT InPosition) override {
-    if (SetFilePointer(Handle, InPosition, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) {
-      ArIsError = 1;
-      Error->Logf(TEXT("SetFilePointer failed: %s"), *Filename);
-      return;
-    }
-    Position = InPosition;
-  }
-  void Flush() override {
-    if (Handle != INVALID_HANDLE_VALUE) FlushFileBuffers(Handle);
-  }
-  UBOOL Close() override {
-    if (Handle != INVALID_HANDLE_VALUE && !CloseHandle(Handle)) {
-      ArIsError = 1;
-      Error->Logf(TEXT("CloseHandle failed: %s"), *Filename);
-    }
-    Handle = INVALID_HANDLE_VALUE;
-    return !ArIsError;
+ protected:
+  void Fail(const TCHAR* Call) {
+    if (!ArIsError) Error->Logf(TEXT("%s failed at %i/%i: %s"), Call, Position, Size, *Filename);
+    ArIsError = 1;
   }
 
- private:
   HANDLE Handle;
   FString Filename;
   FOutputDevice* Error;
   INT Position;
-  INT Size = 0;
+  INT Size;
+};
+
+// Reading past the end sets the error flag and yields zeros.
+class FArchiveFileReader : public FArchiveFile {
+ public:
+  FArchiveFileReader(HANDLE InHandle, const TCHAR* InFilename, FOutputDevice* InError, INT InSize)
+      : FArchiveFile(InHandle, InFilename, InError, 0, InSize) {
+    ArIsLoading = 1;
+  }
+
+  void Serialize(void* Data, INT Length) override {
+    if (Length <= 0) return;
+    DWORD Read = 0;
+    if (ArIsError || Length > Size - Position || !ReadFile(Handle, Data, Length, &Read, nullptr) ||
+        static_cast<INT>(Read) != Length) {
+      Fail(TEXT("ReadFile"));
+      appMemzero(Data, Length);
+      return;
+    }
+    Position += Length;
+  }
+  void Seek(INT InPosition) override {
+    if (InPosition > Size) return Fail(TEXT("Seek"));
+    FArchiveFile::Seek(InPosition);
+  }
+};
+
+class FArchiveFileWriter : public FArchiveFile {
+ public:
+  FArchiveFileWriter(HANDLE InHandle, const TCHAR* InFilename, FOutputDevice* InError, INT InPosition)
+      : FArchiveFile(InHandle, InFilename, InError, InPosition, InPosition) {
+    ArIsSaving = 1;
+  }
+
+  void Serialize(void* Data, INT Length) override {
+    if (ArIsError || Length <= 0) return;
+    DWORD Written = 0;
+    if (!WriteFile(Handle, Data, Length, &Written, nullptr) || static_cast<INT>(Written) != Length)
+      return Fail(TEXT("WriteFile"));
+    Position += Length;
+    if (Position > Size) Size = Position;
+  }
+  void Flush() override {
+    if (Handle != INVALID_HANDLE_VALUE) FlushFileBuffers(Handle);
+  }
 };
 
 FFileManagerWindows DefaultFileManager;

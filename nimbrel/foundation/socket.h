@@ -69,7 +69,9 @@ class Socket {
   int Send(const void* bytes, int count);
   // One receive; 1 or more bytes. Throws socket_exception "Connection
   // closed" when the peer closed, "Connection timed out" when a receive
-  // timeout is set and nothing arrived within it, the error text otherwise.
+  // timeout is set and nothing arrived within it, "Software caused
+  // connection abort" once the interrupt event is set, the error text
+  // otherwise.
   int Receive(void* buffer, int size);
   // Receives until the buffer is full or a receive answers 0 or less; the
   // total. Never throws.
@@ -86,9 +88,11 @@ class Socket {
   // The longest wait of one Receive in milliseconds; 0 means no limit.
   void SetReceiveTimeout(uint32_t milliseconds) { receiveTimeoutMs_ = milliseconds; }
   uint32_t GetReceiveTimeout() const { return receiveTimeoutMs_; }
-  // Ends both directions without releasing the descriptor: blocked sends and
-  // receives of another thread fail. No effect on a closed socket.
-  void Shutdown();
+  // A manual-reset event (a HANDLE) that, once set, makes every Send and
+  // Receive of this open socket fail at once, also one that is waiting; the
+  // thread that stops a connection sets it. Null (the default) restores
+  // plain blocking calls. False when the socket cannot wait that way.
+  bool SetInterruptEvent(void* event);
 
   // Dotted IPv4 address and port of the other end or of this end; false,
   // outputs untouched, when the system cannot tell.
@@ -111,7 +115,18 @@ class Socket {
   SocketHandle handle_ = kInvalidSocket;
 
  private:
+  // Send and Receive of a socket with an interrupt event: non-blocking
+  // calls with waits for the network event or the interrupt.
+  int InterruptibleSend(const void* bytes, int count);
+  int InterruptibleReceive(void* buffer, int size);
+  // Waits for the network event until the deadline (0: none); throws when
+  // interrupted or timed out.
+  void WaitForNetwork(uint64_t deadline);
+  void ThrowIfInterrupted() const;
+
   uint32_t receiveTimeoutMs_ = 0;
+  void* interruptEvent_ = nullptr;
+  void* networkEvent_ = nullptr;
 };
 
 // A connected stream socket that owns its descriptor.
@@ -168,7 +183,8 @@ class UDPSocket : public Socket {
 // when it cannot be reached.
 std::string GetLocalAddressToward(std::string_view host);
 // Replaces the list with the dotted addresses of the local host name, in
-// the resolver's order; empty when the name cannot be resolved.
+// the resolver's order; the list stays as it was when the name cannot be
+// resolved.
 void GetLocalIpAddresses(std::vector<std::string>& addresses);
 
 }  // namespace Oxlet

@@ -22,7 +22,8 @@ bool MirvThread::Start() {
   // Created suspended so that handle and id are stored before Run can
   // begin: a self-deleting object may be gone as soon as the thread runs.
   unsigned id = 0;
-  uintptr_t handle = _beginthreadex(nullptr, 0, &MirvThread::ThreadRoutine, this, CREATE_SUSPENDED, &id);
+  unsigned flags = CREATE_SUSPENDED | (stackReservation_ != 0 ? STACK_SIZE_PARAM_IS_A_RESERVATION : 0);
+  uintptr_t handle = _beginthreadex(nullptr, stackReservation_, &MirvThread::ThreadRoutine, this, flags, &id);
   if (handle == 0) {
     CloseHandle(stopEvent_);
     stopEvent_ = nullptr;

@@ -34,6 +34,9 @@ class MirvThread : private Noncopyable {
   // Set before Start for a thread object that deletes itself after Run
   // (its owner must not touch it once started).
   void SetSelfDeletion(bool on) { selfDeletion_ = on; }
+  // Set before Start: the address space reserved for the thread's stack;
+  // 0 (the default) takes the program's default reservation.
+  void SetStackReservation(unsigned bytes) { stackReservation_ = bytes; }
   // The stop event (manual reset) that SignalStop and Stop set; null before
   // Start.
   HANDLE GetStopEvent() const { return stopEvent_; }
@@ -46,6 +49,7 @@ class MirvThread : private Noncopyable {
   HANDLE thread_ = nullptr;
   HANDLE stopEvent_ = nullptr;
   bool selfDeletion_ = false;
+  unsigned stackReservation_ = 0;
   volatile bool waitOnStop_ = true;
 };
 

@@ -6,13 +6,7 @@
 
 #include "vcl/type_info.h"
 
-struct TDateTime {
-  using Underlying = double;
-  double Value = 0;
-  constexpr TDateTime() = default;
-  constexpr TDateTime(double value) : Value(value) {}
-  constexpr operator double() const { return Value; }
-};
+using TDateTime = TTypedNumber<double, struct TDateTimeTag>;
 
 template <>
 struct TTypeInfoOf<TDateTime> {

@@ -6,13 +6,7 @@
 
 #include "vcl/type_info.h"
 
-struct TColor {
-  using Underlying = int32_t;
-  int32_t Value = 0;
-  constexpr TColor() = default;
-  constexpr TColor(int32_t value) : Value(value) {}
-  constexpr operator int32_t() const { return Value; }
-};
+using TColor = TTypedNumber<int32_t, struct TColorTag>;
 
 template <>
 struct TTypeInfoOf<TColor> {

@@ -353,7 +353,8 @@ std::vector<TPropInfo> DeclaredProperties() {
 }  // namespace vcl_detail
 
 // Declares the class information of Class (derived from Base), the alias
-// `inherited` for the base and the factory Class::Create(...).
+// `inherited` for the base and the factory Class::Create(...). The access
+// after the macro is private.
 #define VCL_CLASS(Class, Base)                                                                        \
  public:                                                                                              \
   using inherited = Base;                                                                             \

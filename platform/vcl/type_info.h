@@ -84,6 +84,18 @@ class TSet {
   uint32_t bits_ = 0;
 };
 
+// A type of its own over a number that still reads and writes as that
+// number (TDateTime over a double, TColor over an integer), so that property
+// tables can tell it apart by its type name.
+template <class T, class Tag>
+struct TTypedNumber {
+  using Underlying = T;
+  T Value{};
+  constexpr TTypedNumber() = default;
+  constexpr TTypedNumber(T value) : Value(value) {}
+  constexpr operator T() const { return Value; }
+};
+
 // The type information of a property type. Specialised beside the types
 // (TDateTime, TColor); enumerations declared with VCL_ENUM, sets of them,
 // the built-in types and pointers to classes are covered here.

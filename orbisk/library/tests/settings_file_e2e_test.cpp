@@ -96,19 +96,23 @@ TEST_F(SettingsFileE2E, FirstRunWritesTheDefaultsAndTheSecondRunCountsOne) {
 
   std::vector<std::string> lines = SplitCrLf(ReadAll(kFile));
   ASSERT_EQ(lines.size(), 13u);
-  EXPECT_EQ(lines[0], "<start>");
-  EXPECT_EQ(lines[1], "\t<configurationfile>");
-  EXPECT_EQ(lines[2], "\t\t<backupmode>vbmTemporary</backupmode>");
-  EXPECT_EQ(lines[3], "\t</configurationfile>");
-  EXPECT_EQ(lines[4], "\t<execution>");
-  EXPECT_EQ(lines[5], "\t\t<count>0</count>");
   EXPECT_TRUE(std::regex_match(lines[6], std::regex("\t\t<overalltime>0:00:0\\d\\.\\d{3}</overalltime>"))) << lines[6];
-  EXPECT_EQ(lines[7], "\t</execution>");
-  EXPECT_EQ(lines[8], "\t<lines>");
-  EXPECT_EQ(lines[9], "\t\t<item>x</item>");
-  EXPECT_EQ(lines[10], "\t</lines>");
-  EXPECT_EQ(lines[11], "\t<note>a&#x3C;b&#x80;</note>");
-  EXPECT_EQ(lines[12], "</start>");
+  lines[6] = "(overall time, checked above)";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "<start>",
+                       "\t<configurationfile>",
+                       "\t\t<backupmode>vbmTemporary</backupmode>",
+                       "\t</configurationfile>",
+                       "\t<execution>",
+                       "\t\t<count>0</count>",
+                       "(overall time, checked above)",
+                       "\t</execution>",
+                       "\t<lines>",
+                       "\t\t<item>x</item>",
+                       "\t</lines>",
+                       "\t<note>a&#x3C;b&#x80;</note>",
+                       "</start>",
+                   }));
 
   TRun second = RunDemo(L"cancel");
   ASSERT_EQ(second.exitCode, 0u) << second.output;

@@ -59,11 +59,11 @@ TEST(ReadFileBytes, AShortReadFails) {
 
 TEST(ReadResource, CopiesAResourceOfTheProgram) {
   ByteBuffer buffer;
-  ASSERT_TRUE(ReadResource(buffer, 216, "BINARY"));
+  ASSERT_TRUE(ReadResource(buffer, 990, "BINARY"));
   EXPECT_EQ(AsString(buffer), "Nimbrel\x01\x02");
   ByteBuffer untouched = {'k'};
   EXPECT_FALSE(ReadResource(untouched, 299, "BINARY"));
-  EXPECT_FALSE(ReadResource(untouched, 216, "OTHER"));
+  EXPECT_FALSE(ReadResource(untouched, 990, "OTHER"));
   EXPECT_EQ(AsString(untouched), "k");
 }
 

@@ -1,0 +1,117 @@
+#include "foundation/text_content.h"
+
+namespace Oxlet {
+
+std::string HtmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out.push_back(c); break;
+    }
+  }
+  return out;
+}
+
+std::string JsonEscape(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    switch (byte) {
+      case '\\': out += "\\\\"; continue;
+      case '\n': out += "\\n"; continue;
+      case '\r': out += "\\r"; continue;
+      case '\t': out += "\\t"; continue;
+      default: break;
+    }
+    // U+2028 and U+2029 end a line in older script parsers.
+    if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+      out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
+      i += 2;
+      continue;
+    }
+    if (byte < 0x20 || byte == '"' || byte == '<' || byte == '>' || byte == '&' || byte == '\'' || byte == 0x7F) {
+      out += "\\u00";
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 15]);
+      continue;
+    }
+    out.push_back(static_cast<char>(byte));
+  }
+  return out;
+}
+
+TextContent::StoredRow TextContent::Store(const Row& row) {
+  StoredRow stored;
+  for (const auto& [name, text] : row) stored.emplace(name, Value{text, false});
+  return stored;
+}
+
+void TextContent::SetVariable(const std::string& name, const std::string& value) {
+  scalars_[name] = Value{value, false};
+}
+
+void TextContent::SetRawVariable(const std::string& name, const std::string& value) {
+  scalars_[name] = Value{value, true};
+}
+
+void TextContent::AddRow(const std::string& listName, const Row& row) {
+  // A loop over this list may hold a pointer into it; appending never runs
+  // while the list renders, since rendering only reads the content.
+  lists_[listName].push_back(Store(row));
+}
+
+void TextContent::SetRows(const std::string& listName, const std::vector<Row>& rows) {
+  std::vector<StoredRow> stored;
+  stored.reserve(rows.size());
+  for (const Row& row : rows) stored.push_back(Store(row));
+  lists_[listName] = std::move(stored);
+  currentRow_ = nullptr;
+}
+
+void TextContent::Clear() {
+  scalars_.clear();
+  lists_.clear();
+  currentRow_ = nullptr;
+}
+
+const TextContent::Value* TextContent::FindStoredValue(const std::string& name) const {
+  if (currentRow_ != nullptr) {
+    auto found = currentRow_->find(name);
+    if (found != currentRow_->end()) return &found->second;
+  }
+  auto found = scalars_.find(name);
+  return found == scalars_.end() ? nullptr : &found->second;
+}
+
+bool TextContent::FindValue(const std::string& name, std::string& value) const {
+  const Value* found = FindStoredValue(name);
+  if (found == nullptr) return false;
+  value = found->text;
+  return true;
+}
+
+int TextContent::GetRowCount(const std::string& listName) const {
+  auto found = lists_.find(listName);
+  return found == lists_.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+bool TextContent::SelectRow(const std::string& listName, int index) {
+  auto found = lists_.find(listName);
+  if (found == lists_.end() || index < 0 || static_cast<size_t>(index) >= found->second.size()) {
+    currentRow_ = nullptr;
+    return false;
+  }
+  currentRow_ = &found->second[static_cast<size_t>(index)];
+  return true;
+}
+
+}  // namespace Oxlet

@@ -148,3 +148,26 @@ void TRegistry::WriteInteger(const std::wstring& name, int32_t value) {
   DWORD data = static_cast<DWORD>(value);
   WriteData(name, REG_DWORD, &data, sizeof data);
 }
+
+bool TRegistry::GetDataInfo(const std::wstring& name, DWORD& type, DWORD& size) {
+  HKEY key = currentKey_ ? currentKey_ : rootKey_;
+  type = REG_NONE;
+  size = 0;
+  return RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+}
+
+int32_t TRegistry::ReadBinaryData(const std::wstring& name, void* buffer, int32_t size) {
+  DWORD type = 0;
+  DWORD dataSize = 0;
+  if (!GetDataInfo(name, type, dataSize)) return 0;
+  if (type != REG_BINARY || size < 0 || dataSize > static_cast<DWORD>(size))
+    throw ERegistryException(L"Invalid data type for \"" + name + L"\"");
+  HKEY key = currentKey_ ? currentKey_ : rootKey_;
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, static_cast<BYTE*>(buffer), &dataSize) != ERROR_SUCCESS)
+    return 0;
+  return static_cast<int32_t>(dataSize);
+}
+
+void TRegistry::WriteBinaryData(const std::wstring& name, const void* buffer, int32_t size) {
+  WriteData(name, REG_BINARY, buffer, static_cast<DWORD>(size));
+}

@@ -42,6 +42,14 @@ class TRegistry : public TObject {
   void WriteInteger(const std::wstring& name, int32_t value);
   void WriteBool(const std::wstring& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
+  // The type and size in bytes of a value; false when there is none.
+  bool GetDataInfo(const std::wstring& name, DWORD& type, DWORD& size);
+  // Reads a binary value into Buffer and answers the number of bytes read
+  // (0 for a missing value); raises 'Invalid data type for "NAME"' for
+  // another type or a value larger than Size.
+  int32_t ReadBinaryData(const std::wstring& name, void* buffer, int32_t size);
+  void WriteBinaryData(const std::wstring& name, const void* buffer, int32_t size);
+
  private:
   HKEY BaseKey(const std::wstring& key, std::wstring& relative) const;
   void WriteData(const std::wstring& name, DWORD type, const void* data, DWORD size);

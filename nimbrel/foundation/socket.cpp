@@ -1,9 +1,14 @@
+// Sets of up to kMaxWaitSockets sockets for WaitForReadable; must come
+// before the system's socket header.
+#define FD_SETSIZE 4096
+
 #include "foundation/socket.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 #include <cstring>
+#include <memory>
 
 #include "foundation/string_utils.h"
 
@@ -99,19 +104,21 @@ std::string DottedText(const in_addr& address) {
 // Waits for one of the sets; > 0 ready, 0 timed out, < 0 error.
 // timeoutMs 0 waits without limit.
 int WaitFor(SocketHandle handle, bool read, bool write, uint32_t timeoutMs) {
-  fd_set readSet;
-  fd_set writeSet;
-  fd_set errorSet;
-  FD_ZERO(&readSet);
-  FD_ZERO(&writeSet);
-  FD_ZERO(&errorSet);
-  if (read) FD_SET(Native(handle), &readSet);
+  // The sets are large (FD_SETSIZE below): kept off the thread's stack.
+  auto sets = std::make_unique<fd_set[]>(3);
+  fd_set* readSet = &sets[0];
+  fd_set* writeSet = &sets[1];
+  fd_set* errorSet = &sets[2];
+  FD_ZERO(readSet);
+  FD_ZERO(writeSet);
+  FD_ZERO(errorSet);
+  if (read) FD_SET(Native(handle), readSet);
   if (write) {
-    FD_SET(Native(handle), &writeSet);
-    FD_SET(Native(handle), &errorSet);
+    FD_SET(Native(handle), writeSet);
+    FD_SET(Native(handle), errorSet);
   }
   timeval limit{static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
-  return select(0, read ? &readSet : nullptr, write ? &writeSet : nullptr, write ? &errorSet : nullptr,
+  return select(0, read ? readSet : nullptr, write ? writeSet : nullptr, write ? errorSet : nullptr,
                 timeoutMs == 0 ? nullptr : &limit);
 }
 
@@ -476,6 +483,20 @@ int UDPSocket::ReceiveFrom(void* buffer, int size, int flags, char* address, int
     }
     port = ntohs(port_);
   }
+  return result;
+}
+
+int WaitForReadable(const std::vector<SocketHandle>& sockets, uint32_t timeoutMs, std::vector<bool>& ready) {
+  static_assert(FD_SETSIZE == kMaxWaitSockets);
+  ready.assign(sockets.size(), false);
+  if (sockets.empty() || sockets.size() > kMaxWaitSockets) return -1;
+  auto set = std::make_unique<fd_set>();
+  FD_ZERO(set.get());
+  for (SocketHandle socket : sockets) FD_SET(Native(socket), set.get());
+  timeval limit{static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
+  int result = select(0, set.get(), nullptr, nullptr, &limit);
+  if (result <= 0) return result < 0 ? -1 : 0;
+  for (size_t i = 0; i < sockets.size(); ++i) ready[i] = FD_ISSET(Native(sockets[i]), set.get()) != 0;
   return result;
 }
 

@@ -179,6 +179,15 @@ class UDPSocket : public Socket {
   uint32_t address_ = 0;
 };
 
+// The most sockets one WaitForReadable call can watch.
+constexpr size_t kMaxWaitSockets = 4096;
+
+// Waits until at least one of the sockets is readable (data, a connection
+// to accept, or a closed peer) or the time passes; ready gets one flag per
+// socket. The number of readable sockets, 0 when the time passed, -1 on an
+// error (a closed socket among them) or for more than kMaxWaitSockets.
+int WaitForReadable(const std::vector<SocketHandle>& sockets, uint32_t timeoutMs, std::vector<bool>& ready);
+
 // The local dotted address the machine uses towards the host, "?.?.?.?"
 // when it cannot be reached.
 std::string GetLocalAddressToward(std::string_view host);

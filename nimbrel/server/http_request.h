@@ -70,6 +70,7 @@ class HttpRequest : private BodySource {
   std::string GetQueryValue(const std::string& name) const { return Find(head_.query, name); }
   bool HasFormField(const std::string& name) const { return head_.form.count(name) != 0; }
   std::string GetFormValue(const std::string& name) const { return Find(head_.form, name); }
+  const HttpRequestHead& GetHead() const { return head_; }
   // The parser fills it.
   HttpRequestHead& MutableHead() { return head_; }
 
@@ -97,8 +98,10 @@ class HttpRequest : private BodySource {
   bool IsKeepAlive() const { return keepAlive_; }
   // Set by the parser: whether the client allows the connection to stay.
   void PermitKeepAlive(bool permitted) { keepAlivePermitted_ = permitted; }
-  // Marks the header block as sent (for output that carries its own).
-  void SetHeaderEnded() { headerEnded_ = true; }
+  // Marks the header block as ended without ending it (for output that
+  // carries its own header lines); the status line and headers collected
+  // so far go out as they stand.
+  void SetHeaderEnded();
   bool IsHeaderEnded() const { return headerEnded_; }
   // HEAD: the response goes out without its body bytes.
   bool IsHeadRequest() const { return head_.methodText == "HEAD"; }

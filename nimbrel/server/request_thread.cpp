@@ -1,0 +1,170 @@
+#include "server/request_thread.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "foundation/header_scan.h"
+#include "foundation/string_utils.h"
+#include "foundation/trace.h"
+#include "server/request_parsing.h"
+
+namespace Oxlet {
+
+namespace {
+
+uint32_t RemainingMs(uint64_t deadline) {
+  uint64_t now = GetTickCount64();
+  return now >= deadline ? 1 : static_cast<uint32_t>(deadline - now);
+}
+
+const char* RefusalReason(int status) {
+  return status == 413 ? "Request Entity Too Large" : "Bad Request";
+}
+
+}  // namespace
+
+RequestParserThread::RequestParserThread() { SetStackReservation(kStackReservation); }
+
+RequestParserThread::~RequestParserThread() { Stop(); }
+
+bool RequestParserThread::Start(SocketHandle handle, HttpRequestHandler* handler, TransferStatusAggregator* aggregator,
+                                const ConnectionTimeouts& timeouts, uint64_t acceptedAt) {
+  socket_.SetHandle(handle);
+  acceptedAt_ = acceptedAt;
+  handler_ = handler;
+  aggregator_ = aggregator;
+  timeouts_ = timeouts;
+  return MirvThread::Start();
+}
+
+bool RequestParserThread::StopRequested() const {
+  return WaitForSingleObject(GetStopEvent(), 0) == WAIT_OBJECT_0;
+}
+
+DWORD RequestParserThread::Run() {
+  // The stop event ends every wait of this connection at once. (An accepted
+  // socket inherits the listener's non-blocking mode.)
+  socket_.SetBlocking();
+  socket_.SetInterruptEvent(GetStopEvent());
+  socket_.SetNoDelay();
+  try {
+    Serve();
+  } catch (const socket_exception& error) {
+    if (!StopRequested()) TraceLog(TraceConnection, "[%s] Socket Error: %s", socket_.GetPeerIp().c_str(), error.what());
+  } catch (const std::exception& error) {
+    if (!StopRequested()) TraceLog(TraceConnection, "Exception: %s", error.what());
+  } catch (...) {
+    TraceLog(TraceError, "Unknown Exception");
+    socket_.Close();
+    throw;
+  }
+  socket_.Close();
+  finished_ = true;
+  return 0;
+}
+
+void RequestParserThread::Serve() {
+  for (bool first = true; !StopRequested(); first = false) {
+    HttpRequest request(socket_, aggregator_);
+    request.Log(TraceDebug, "Receiving header...");
+    if (!ReadHeader(request, first)) return;
+    request.Log(TraceDebug, "Requested");
+    TransferStatusReporter& reporter = request.GetReporter();
+    reporter.SetRequest(FormDecode(request.GetTarget(), false));
+    reporter.SetAddress(request.GetPeerAddress());
+    reporter.SetLoginId(request.GetLoginId());
+
+    if (refusal_ != NoRefusal) {
+      request.Log(TraceConnection, "Refused: %d %s", static_cast<int>(refusal_), RefusalReason(refusal_));
+      request.BeginResponse(refusal_, RefusalReason(refusal_));
+      request.EndResponse();
+      return;
+    }
+    handler_->Handle(request);
+    if (!request.IsKeepAlive()) return;
+  }
+}
+
+bool RequestParserThread::ReadHeader(HttpRequest& request, bool firstRequest) {
+  refusal_ = NoRefusal;
+  ByteBuffer data = std::move(pending_);
+  pending_.clear();
+  // A first request has the header time from the accept on; a further one
+  // may be awaited for the keep-alive time, then has the header time from
+  // its first byte.
+  uint64_t deadline = (firstRequest ? acceptedAt_ : GetTickCount64()) + timeouts_.header;
+  int end = data.empty() ? -1 : FindHeaderEnd(data.data(), std::min(data.size(), kHeaderCapacity),
+                                               std::min(data.size(), kHeaderCapacity));
+  while (end < 0) {
+    if (data.size() >= kHeaderCapacity) throw std::runtime_error("Illegal request: header too long");
+    bool idle = data.empty() && !firstRequest;
+    socket_.SetReceiveTimeout(idle ? timeouts_.keepAlive : RemainingMs(deadline));
+    size_t old = data.size();
+    data.resize(kHeaderCapacity);
+    int received = 0;
+    try {
+      received = socket_.Receive(data.data() + old, static_cast<int>(kHeaderCapacity - old));
+    } catch (const socket_exception&) {
+      if (old == 0) return false;
+      throw;
+    }
+    data.resize(old + static_cast<size_t>(received));
+    if (idle) deadline = GetTickCount64() + timeouts_.header;
+    end = FindHeaderEnd(data.data(), data.size(), static_cast<size_t>(received));
+  }
+  socket_.SetReceiveTimeout(timeouts_.body);
+
+  HttpRequestHead& head = request.MutableHead();
+  ParseRequestHead(std::string_view(data.data(), static_cast<size_t>(end)), head);
+  // What follows the header's last line: the CR LF of the empty line, then
+  // the body or the next request.
+  ByteBuffer rest(data.begin() + end + 2, data.end());
+  request.Log(TraceDebug, "Get Method Parsed.");
+  request.ParseAuthorization();
+  // A body left unread would be taken for the next request: such a
+  // connection ends after its answer.
+  request.PermitKeepAlive(ClientAllowsKeepAlive(head) && !LeavesBodyUnread(head));
+
+  if (head.method == HttpPost) {
+    ParsePostBody(request, rest);
+    request.Log(TraceDebug, "POST Method Parsed.");
+  } else {
+    pending_.assign(rest.begin() + 2, rest.end());
+  }
+  return true;
+}
+
+void RequestParserThread::ParsePostBody(HttpRequest& request, ByteBuffer& bytes) {
+  HttpRequestHead& head = request.MutableHead();
+  if (IsMultipartContentType(head)) {
+    uint64_t length = ParseNumber(request.GetHeader("CONTENT-LENGTH"));
+    uint64_t inBody = std::min<uint64_t>(bytes.size() - 2, length);
+    auto bodyEnd = bytes.begin() + 2 + static_cast<long>(inBody);
+    pending_.assign(bodyEnd, bytes.end());
+    bytes.erase(bodyEnd, bytes.end());
+    std::string boundary = ParseBoundaryParameter(request.GetHeader("CONTENT-TYPE"));
+    // Without a boundary the body is only drained before the 400.
+    request.SetMultipartBoundary(boundary, bytes, length);
+    if (boundary.empty()) refusal_ = RefuseBadRequest;
+    return;
+  }
+
+  uint64_t length = 0;
+  if (!ReadContentLength(head, length) || length > kMaxFormBody) {
+    refusal_ = RefuseTooLarge;
+    return;
+  }
+  bytes.reserve(kFormReservation);
+  while (bytes.size() - 2 < length) {
+    size_t old = bytes.size();
+    size_t wanted = std::min<size_t>(kFormReceiveBlock, static_cast<size_t>(length - (old - 2)));
+    bytes.resize(old + wanted);
+    int received = socket_.Receive(bytes.data() + old, static_cast<int>(wanted));
+    bytes.resize(old + static_cast<size_t>(received));
+  }
+  std::string_view body(bytes.data() + 2, static_cast<size_t>(length));
+  ParseParameters(body, head.form);
+  pending_.assign(bytes.begin() + 2 + static_cast<long>(length), bytes.end());
+}
+
+}  // namespace Oxlet

@@ -1,0 +1,74 @@
+// The connection thread: reads request after request from one accepted
+// connection, hands each to the request handler and closes the connection
+// when a response does not keep it open.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/byte_buffer.h"
+#include "foundation/mirv_thread.h"
+#include "foundation/socket.h"
+#include "server/http_request.h"
+#include "server/request_handler.h"
+#include "server/transfer_status.h"
+
+namespace Oxlet {
+
+// How long a connection may keep the server waiting, in milliseconds.
+struct ConnectionTimeouts {
+  uint32_t header = 30000;     // from the start of a header to its end
+  uint32_t body = 60000;       // for each receive of a body
+  uint32_t keepAlive = 15000;  // for the first byte of a further request
+};
+
+class RequestParserThread : public MirvThread {
+ public:
+  static constexpr size_t kHeaderCapacity = 10240;
+  static constexpr int kFormReceiveBlock = 2048;
+  static constexpr size_t kFormReservation = 10240;
+  // An URL-encoded body longer than this is refused with 413.
+  static constexpr uint64_t kMaxFormBody = 1024 * 1024;
+  // Address space reserved for each connection thread's stack, so that
+  // thousands of connections fit into a 32-bit process.
+  static constexpr unsigned kStackReservation = 256 * 1024;
+
+  RequestParserThread();
+  ~RequestParserThread() override;
+
+  // Takes over the accepted socket and starts serving it; the first header
+  // must be complete within the header time from acceptedAt (GetTickCount64
+  // of the accept). False when the thread cannot start (the socket is then
+  // closed with the object).
+  bool Start(SocketHandle handle, HttpRequestHandler* handler, TransferStatusAggregator* aggregator,
+             const ConnectionTimeouts& timeouts, uint64_t acceptedAt);
+  // True once the thread body has returned.
+  bool HasFinished() const { return finished_; }
+
+ protected:
+  DWORD Run() override;
+
+ private:
+  // Why a request is answered by the thread itself instead of the handler.
+  enum Refusal { NoRefusal = 0, RefuseBadRequest = 400, RefuseTooLarge = 413 };
+
+  void Serve();
+  // Reads and parses one header; false when the client closed (or stayed
+  // silent) before the first byte of it.
+  bool ReadHeader(HttpRequest& request, bool firstRequest);
+  void ParsePostBody(HttpRequest& request, ByteBuffer& bytes);
+  bool StopRequested() const;
+
+  TCPSocket socket_;
+  HttpRequestHandler* handler_ = nullptr;
+  TransferStatusAggregator* aggregator_ = nullptr;
+  ConnectionTimeouts timeouts_;
+  uint64_t acceptedAt_ = 0;
+  // Bytes received after the current request: the start of the next one.
+  ByteBuffer pending_;
+  Refusal refusal_ = NoRefusal;
+  std::atomic<bool> finished_{false};
+};
+
+}  // namespace Oxlet

@@ -1,0 +1,434 @@
+#include "server/web_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/trace.h"
+#include "loopback.h"
+
+namespace Oxlet {
+namespace {
+
+using Testing::ConnectLoopback;
+using Testing::ReadResponse;
+using Testing::ReadUntilClosed;
+using Testing::SendText;
+
+// Keeps a copy of every request it sees and answers with a short text
+// body, with Content-Length and kept alive when asked to.
+class RecordingHandler : public HttpRequestHandler {
+ public:
+  void Handle(HttpRequest& request) override {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      heads_.push_back(request.GetHead());
+    }
+    if (respond) {
+      respond(request);
+      return;
+    }
+    std::string body = "hello " + request.GetPath();
+    if (keepAlive) request.SetKeepAlive();
+    request.BeginResponse(200, "OK");
+    request.SendHeader("Content-Type", "text/plain");
+    if (keepAlive) request.SendHeader("Content-Length", std::to_string(body.size()));
+    request.WriteText(body.c_str());
+    request.EndResponse();
+  }
+  std::vector<HttpRequestHead> Heads() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return heads_;
+  }
+
+  bool keepAlive = false;
+  std::function<void(HttpRequest&)> respond;
+
+ private:
+  std::mutex mutex_;
+  std::vector<HttpRequestHead> heads_;
+};
+
+class WebServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.SetRequestHandler(&handler_);
+    ASSERT_TRUE(server_.Listen(0));
+    port_ = server_.GetPort();
+    ASSERT_GT(port_, 0);
+  }
+  void TearDown() override { server_.Stop(); }
+
+  // Sends the text on a new connection and reads until the server closes.
+  std::string Exchange(const std::string& text, bool* closed = nullptr) {
+    TCPSocket client;
+    EXPECT_TRUE(ConnectLoopback(client, port_));
+    SendText(client, text);
+    return ReadUntilClosed(client, 5000, closed);
+  }
+
+  Testing::SocketLibrary library_;
+  Testing::TraceCapture trace_;
+  RecordingHandler handler_;
+  WebServer server_;
+  int port_ = -1;
+};
+
+TEST_F(WebServerTest, ParsedRequestReachesTheHandlerAndTheReplyIsFramedExactly) {
+  bool closed = false;
+  std::string reply = Exchange(
+      "GET /a%20b/c+d?x=1+2&y=%41&x=3&&z HTTP/1.1\r\nX-Test:  a:b  \r\nx-test: c\r\nHost: 127.0.0.1\r\n\r\n", &closed);
+  EXPECT_EQ(reply, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection:close\r\n\r\nhello a b/c+d");
+  EXPECT_TRUE(closed);
+  std::vector<HttpRequestHead> heads = handler_.Heads();
+  ASSERT_EQ(heads.size(), 1u);
+  const HttpRequestHead& head = heads[0];
+  EXPECT_EQ(head.method, HttpGet);
+  EXPECT_EQ(head.path, "a b/c+d");
+  EXPECT_EQ(head.query.at("x"), "1 2");
+  EXPECT_EQ(head.query.at("y"), "A");
+  EXPECT_EQ(head.query.at("z"), "");
+  EXPECT_EQ(head.query.size(), 3u);
+  EXPECT_EQ(head.headers.at("X-TEST"), "a:b");
+}
+
+TEST_F(WebServerTest, HeaderArrivingOneByteAtATimeIsAssembled) {
+  TCPSocket client;
+  ASSERT_TRUE(ConnectLoopback(client, port_));
+  client.SetNoDelay();
+  for (char c : std::string("GET /slow HTTP/1.1\r\nA: b\r\n\r\n")) {
+    client.Send(&c, 1);
+    Sleep(2);
+  }
+  EXPECT_EQ(ReadUntilClosed(client), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection:close\r\n\r\nhello slow");
+}
+
+TEST_F(WebServerTest, HeaderCapIsTenThousandTwoHundredFortyBytes) {
+  // 10240 bytes without the terminator: no answer, the Part's log line.
+  bool closed = false;
+  std::string reply = Exchange("GET /" + std::string(10240 - 5, 'a'), &closed);
+  EXPECT_EQ(reply, "");
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(trace_.WaitFor("Exception: Illegal request: header too long", 2000));
+  EXPECT_TRUE(handler_.Heads().empty());
+
+  // A header whose terminator ends at byte 10240 is accepted.
+  std::string line = "GET /ok HTTP/1.1\r\nX: ";
+  std::string header = line + std::string(10240 - line.size() - 4, 'b') + "\r\n\r\n";
+  ASSERT_EQ(header.size(), 10240u);
+  EXPECT_EQ(Exchange(header), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection:close\r\n\r\nhello ok");
+}
+
+TEST_F(WebServerTest, ThousandIdleConnectionsDoNotStopANewClient) {
+  std::vector<std::unique_ptr<TCPSocket>> idle;
+  for (int i = 0; i < 1000; ++i) {
+    idle.push_back(std::make_unique<TCPSocket>());
+    ASSERT_TRUE(ConnectLoopback(*idle.back(), port_)) << i;
+  }
+  EXPECT_EQ(Exchange("GET /fresh HTTP/1.1\r\n\r\n"),
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection:close\r\n\r\nhello fresh");
+  idle.clear();
+}
+
+TEST_F(WebServerTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
+  server_.Stop();
+  server_.SetMaxConnections(2);
+  ASSERT_TRUE(server_.Listen(0));
+  port_ = server_.GetPort();
+  // Two connections in the middle of their headers hold both threads.
+  TCPSocket first, second, third;
+  for (TCPSocket* busy : {&first, &second}) {
+    ASSERT_TRUE(ConnectLoopback(*busy, port_));
+    SendText(*busy, "GET /busy");
+  }
+  ASSERT_TRUE(trace_.WaitFor("thread count: 2", 3000));
+  ASSERT_TRUE(ConnectLoopback(third, port_));
+  SendText(third, "GET /third HTTP/1.1\r\n\r\n");
+  bool closed = false;
+  EXPECT_EQ(ReadUntilClosed(third, 3000, &closed), "");
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(trace_.Contains("Too many connections"));
+  // A freed place serves the next client.
+  first.Close();
+  Sleep(200);
+  EXPECT_NE(Exchange("GET /again HTTP/1.1\r\n\r\n"), "");
+}
+
+TEST_F(WebServerTest, SilentConnectionIsClosedAtTheHeaderTimeout) {
+  server_.Stop();
+  ConnectionTimeouts timeouts;
+  timeouts.header = 500;
+  server_.SetTimeouts(timeouts);
+  ASSERT_TRUE(server_.Listen(0));
+  TCPSocket client;
+  ASSERT_TRUE(ConnectLoopback(client, server_.GetPort()));
+  DWORD start = GetTickCount();
+  bool closed = false;
+  EXPECT_EQ(ReadUntilClosed(client, 5000, &closed), "");
+  EXPECT_TRUE(closed);
+  EXPECT_GE(GetTickCount() - start, 400u);
+  EXPECT_TRUE(trace_.Contains("silent connections closed"));
+  EXPECT_FALSE(trace_.Contains("StartNewThread()"));
+}
+
+TEST_F(WebServerTest, SlowClientIsDroppedAtTheHeaderTimeout) {
+  server_.Stop();
+  ConnectionTimeouts timeouts;
+  timeouts.header = 1500;
+  server_.SetTimeouts(timeouts);
+  ASSERT_TRUE(server_.Listen(0));
+  TCPSocket client;
+  ASSERT_TRUE(ConnectLoopback(client, server_.GetPort()));
+  const std::string text = "GET /" + std::string(100, 'x');
+  DWORD start = GetTickCount();
+  bool dropped = false;
+  try {
+    for (char c : text) {
+      client.Send(&c, 1);
+      Sleep(500);  // one byte every half second, never the terminator
+    }
+  } catch (const socket_exception&) {
+    dropped = true;
+  }
+  if (!dropped) dropped = ReadUntilClosed(client, 1000) == "" && GetTickCount() - start < 20000;
+  EXPECT_TRUE(dropped);
+  EXPECT_LT(GetTickCount() - start, 10000u);
+  EXPECT_TRUE(trace_.WaitFor("Socket Error: Connection timed out", 2000));
+  EXPECT_TRUE(handler_.Heads().empty());
+}
+
+TEST_F(WebServerTest, PipelinedRequestsOnAKeptAliveConnectionAreBothAnswered) {
+  handler_.keepAlive = true;
+  TCPSocket client;
+  ASSERT_TRUE(ConnectLoopback(client, port_));
+  SendText(client, "GET /one HTTP/1.1\r\nHost: h\r\n\r\nGET /two HTTP/1.1\r\nHost: h\r\n\r\n");
+  EXPECT_EQ(ReadResponse(client), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 9\r\n\r\nhello one");
+  EXPECT_EQ(ReadResponse(client), "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 9\r\n\r\nhello two");
+  // A third request on the same connection, then the client leaves.
+  SendText(client, "GET /three HTTP/1.1\r\n\r\n");
+  EXPECT_NE(ReadResponse(client), "");
+  client.Close();
+  std::vector<HttpRequestHead> heads = handler_.Heads();
+  ASSERT_EQ(heads.size(), 3u);
+  EXPECT_EQ(heads[0].path, "one");
+  EXPECT_EQ(heads[1].path, "two");
+  EXPECT_EQ(heads[2].path, "three");
+  Sleep(100);
+  EXPECT_FALSE(trace_.Contains("Socket Error"));  // a client leaving between requests is no error
+}
+
+TEST_F(WebServerTest, ConnectionClosesAfterTheAnswerUnlessBothSidesKeepIt) {
+  handler_.keepAlive = true;
+  struct Case {
+    const char* request;
+    bool keptOpen;
+  } cases[] = {
+      {"GET /a HTTP/1.1\r\n\r\n", true},
+      {"GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", false},
+      {"GET /a HTTP/1.0\r\n\r\n", false},
+      {"GET /a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true},
+      {"PUT /a HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc", false},
+      {"HEAD /a HTTP/1.1\r\n\r\n", true},
+  };
+  for (const Case& c : cases) {
+    TCPSocket client;
+    ASSERT_TRUE(ConnectLoopback(client, port_));
+    SendText(client, c.request);
+    bool closed = false;
+    std::string reply = ReadUntilClosed(client, 700, &closed);
+    EXPECT_EQ(closed, !c.keptOpen) << c.request;
+    EXPECT_EQ(reply.find("Connection:close") != std::string::npos, !c.keptOpen) << c.request;
+    EXPECT_EQ(reply.find("hello a") != std::string::npos, c.request[0] != 'H') << c.request;
+  }
+}
+
+TEST_F(WebServerTest, IdleKeptAliveConnectionIsClosedQuietly) {
+  server_.Stop();
+  ConnectionTimeouts timeouts;
+  timeouts.keepAlive = 300;
+  server_.SetTimeouts(timeouts);
+  handler_.keepAlive = true;
+  ASSERT_TRUE(server_.Listen(0));
+  TCPSocket client;
+  ASSERT_TRUE(ConnectLoopback(client, server_.GetPort()));
+  SendText(client, "GET /k HTTP/1.1\r\n\r\n");
+  EXPECT_NE(ReadResponse(client), "");
+  bool closed = false;
+  EXPECT_EQ(ReadUntilClosed(client, 5000, &closed), "");
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(trace_.Contains("Socket Error"));
+}
+
+TEST_F(WebServerTest, UrlEncodedBodyInSeveralPacketsAndItsCap) {
+  TCPSocket client;
+  ASSERT_TRUE(ConnectLoopback(client, port_));
+  client.SetNoDelay();
+  SendText(client, "POST /form HTTP/1.1\r\nContent-Length: 18\r\n\r\na=%2B+&b=");
+  Sleep(50);
+  SendText(client, "2&&c=x+");
+  Sleep(50);
+  SendText(client, "y");
+  Sleep(50);
+  SendText(client, "z");
+  EXPECT_NE(ReadUntilClosed(client), "");
+  std::vector<HttpRequestHead> heads = handler_.Heads();
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].method, HttpPost);
+  EXPECT_EQ(heads[0].form.at("a"), "+ ");
+  EXPECT_EQ(heads[0].form.at("b"), "2");
+  EXPECT_EQ(heads[0].form.at("c"), "x yz");
+
+  EXPECT_EQ(Exchange("POST /form HTTP/1.1\r\nContent-Length: 1048577\r\n\r\nabc"),
+            "HTTP/1.1 413 Request Entity Too Large\r\nConnection:close\r\n\r\n");
+  EXPECT_EQ(Exchange("POST /form HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n"),
+            "HTTP/1.1 413 Request Entity Too Large\r\nConnection:close\r\n\r\n");
+  EXPECT_EQ(handler_.Heads().size(), 1u);
+}
+
+TEST_F(WebServerTest, MultipartBodyIsStreamedToTheHandler) {
+  std::string parts;
+  handler_.respond = [&](HttpRequest& request) {
+    char block[100];
+    for (std::string name = request.NextPart(); !name.empty(); name = request.NextPart()) {
+      parts += name + "|" + request.GetPartFileName() + "|";
+      for (int n; (n = request.ReadPartData(block, sizeof(block))) > 0;) parts.append(block, n);
+      parts += ";";
+    }
+    request.BeginResponse(200, "OK");
+    request.EndResponse();
+  };
+  const std::string file(300000, 'f');
+  const std::string body = "--zz\r\nContent-Disposition: form-data; name=\"uploadfile\"; filename=\"C:\\a\\b.bin\"\r\n\r\n" +
+                           file + "\r\n--zz--\r\n";
+  std::string reply = Exchange("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=\"zz\"\r\n"
+                               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  EXPECT_EQ(reply, "HTTP/1.1 200 OK\r\nConnection:close\r\n\r\n");
+  EXPECT_EQ(parts, "uploadfile|b.bin|" + file + ";");
+}
+
+TEST_F(WebServerTest, MultipartWithoutBoundaryGetsBadRequestAfterTheBody) {
+  const std::string body(50000, 'x');
+  std::string reply = Exchange("POST /up HTTP/1.1\r\nContent-Type: multipart/form-data\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n\r\n" + body);
+  EXPECT_EQ(reply, "HTTP/1.1 400 Bad Request\r\nConnection:close\r\n\r\n");
+  EXPECT_TRUE(handler_.Heads().empty());
+}
+
+TEST_F(WebServerTest, WithoutHandlerEveryRequestIsReadAndTheConnectionClosed) {
+  server_.Stop();
+  server_.SetRequestHandler(&GetNullHttpRequestHandler());
+  ASSERT_TRUE(server_.Listen(0));
+  port_ = server_.GetPort();
+  bool closed = false;
+  EXPECT_EQ(Exchange("GET / HTTP/1.1\r\n\r\n", &closed), "");
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(WebServerTest, ListenAndChangePort) {
+  WebServer other;
+  EXPECT_FALSE(other.Listen(port_));
+  EXPECT_EQ(other.GetPort(), -1);
+  EXPECT_TRUE(trace_.Contains("server.Listen(" + std::to_string(port_) + ") failed"));
+  EXPECT_TRUE(other.ChangePort(port_));  // not listening: nothing changes
+  EXPECT_EQ(other.GetPort(), -1);
+
+  EXPECT_TRUE(server_.ChangePort(port_));
+  EXPECT_EQ(server_.GetPort(), port_);
+
+  // A port in use: the old one is kept and still serves.
+  TCPServerSocket blocker;
+  ASSERT_TRUE(blocker.Listen(0));
+  std::string address;
+  uint16_t busy = 0;
+  blocker.GetLocalAddress(address, busy);
+  EXPECT_FALSE(server_.ChangePort(busy));
+  EXPECT_EQ(server_.GetPort(), port_);
+  EXPECT_NE(Exchange("GET /old HTTP/1.1\r\n\r\n"), "");
+
+  // A free port: the new one serves, the old one is closed.
+  blocker.Close();
+  ASSERT_TRUE(server_.ChangePort(busy));
+  EXPECT_EQ(server_.GetPort(), busy);
+  TCPSocket client;
+  ASSERT_TRUE(ConnectLoopback(client, busy));
+  SendText(client, "GET /new HTTP/1.1\r\n\r\n");
+  EXPECT_NE(ReadUntilClosed(client), "");
+  TCPSocket stale;
+  EXPECT_FALSE(ConnectLoopback(stale, port_));
+}
+
+TEST_F(WebServerTest, StopEndsARunningDownloadAtOnce) {
+  std::atomic<bool> sending{false};
+  handler_.respond = [&](HttpRequest& request) {
+    request.BeginResponse(200, "OK");
+    std::string block(65536, 'd');
+    sending = true;
+    for (;;) request.Write(block.data(), block.size());
+  };
+  TCPSocket client;
+  ASSERT_TRUE(ConnectLoopback(client, port_));
+  SendText(client, "GET /big HTTP/1.1\r\n\r\n");
+  char buffer[65536];
+  client.Receive(buffer, sizeof(buffer));  // reads a little, then nothing
+  while (!sending) Sleep(10);
+  DWORD start = GetTickCount();
+  server_.Stop();
+  EXPECT_LT(GetTickCount() - start, 3000u);
+  EXPECT_EQ(server_.GetPort(), -1);
+  bool closed = false;
+  ReadUntilClosed(client, 5000, &closed);
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(WebServerTest, FinishedThreadsAreDeletedAfterTheNextAccept) {
+  for (int i = 0; i < 100; ++i) ASSERT_NE(Exchange("GET /n HTTP/1.1\r\n\r\n"), "") << i;
+  Sleep(200);
+  EXPECT_NE(Exchange("GET /last HTTP/1.1\r\n\r\n"), "");
+  std::string last;
+  for (const std::string& line : trace_.Lines()) {
+    if (line.rfind("thread count: ", 0) == 0) last = line;
+  }
+  EXPECT_TRUE(last == "thread count: 0" || last == "thread count: 1") << last;
+  EXPECT_TRUE(trace_.Contains("CleanupDeadThreads() : erased"));
+}
+
+// Records the reporter calls of each connection in order.
+class OrderAggregator : public NullTransferStatusAggregator {
+ public:
+  void SetRequest(ConnectionKey, const std::string& text) override { Add("request " + text); }
+  void SetAddress(ConnectionKey, const std::string& text) override { Add("address " + text); }
+  void SetLoginId(ConnectionKey, const std::string& text) override { Add("login " + text); }
+  void RemoveConnection(ConnectionKey) override { Add("removed"); }
+  std::vector<std::string> Calls() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return calls_;
+  }
+
+ private:
+  void Add(const std::string& call) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    calls_.push_back(call);
+  }
+  std::mutex mutex_;
+  std::vector<std::string> calls_;
+};
+
+TEST_F(WebServerTest, EachRequestIsReportedToTheTransferStatus) {
+  server_.Stop();
+  OrderAggregator aggregator;
+  server_.SetTransferStatusAggregator(&aggregator);
+  ASSERT_TRUE(server_.Listen(0));
+  port_ = server_.GetPort();
+  Exchange("GET /docs/a+b%20c?x=1 HTTP/1.1\r\nAuthorization: Basic a2ltOnNlY3JldA==\r\n\r\n");
+  server_.Stop();
+  std::vector<std::string> expected = {"request /docs/a b c?x=1", "address 127.0.0.1", "login kim", "removed"};
+  EXPECT_EQ(aggregator.Calls(), expected);
+}
+
+}  // namespace
+}  // namespace Oxlet

@@ -1,0 +1,79 @@
+// The HTTP server's listening socket and accept thread: one connection
+// thread per accepted connection once it has sent its first bytes (until
+// then the accept thread watches it), finished ones deleted after each
+// accept, all of them ended at once when the server stops.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "foundation/critical_section.h"
+#include "foundation/mirv_thread.h"
+#include "foundation/socket.h"
+#include "server/request_handler.h"
+#include "server/request_thread.h"
+#include "server/transfer_status.h"
+#include "server/waiting_connections.h"
+
+namespace Oxlet {
+
+class WebServer : public MirvThread {
+ public:
+  // Connections served at once (each by a thread); a further one is closed
+  // when it would need a thread. Connections that have not sent anything
+  // yet do not count; WaitingConnections caps those.
+  static constexpr size_t kDefaultMaxConnections = 512;
+  // The longest wait of the accept loop between looks at the stop event.
+  static constexpr uint32_t kAcceptPollMs = 250;
+
+  // Starts the socket library.
+  WebServer();
+  // Stops, then releases the socket library.
+  ~WebServer() override;
+
+  // Used for connection threads started afterwards; set before Listen.
+  void SetRequestHandler(HttpRequestHandler* handler) { handler_ = handler; }
+  void SetTransferStatusAggregator(TransferStatusAggregator* aggregator) { aggregator_ = aggregator; }
+  void SetMaxConnections(size_t count) { maxConnections_ = count; }
+  void SetTimeouts(const ConnectionTimeouts& timeouts) { timeouts_ = timeouts; }
+
+  // Listens on every local address (port 0: a free port the system picks)
+  // and starts the accept thread; false, with a log line, when the port
+  // cannot be had or the server listens already.
+  bool Listen(int port);
+  // The port listened on, -1 while not listening.
+  int GetPort() const { return port_; }
+  // Moves a listening server to another port, opening the new one first;
+  // false (the old port kept) when it cannot be had. True without change
+  // for the same port or a server that does not listen.
+  bool ChangePort(int port);
+  // Ends the accept thread and every connection thread, closes the
+  // listening socket.
+  bool Stop() override;
+
+ protected:
+  DWORD Run() override;
+
+ private:
+  void AcceptOne(TCPServerSocket& listener);
+  void StartNewThread(const WaitingConnections::Entry& connection);
+  void CleanupDeadThreads();
+  // The port a listener got from the system.
+  static int BoundPort(const TCPServerSocket& listener);
+
+  std::vector<std::unique_ptr<RequestParserThread>> threads_;
+  WaitingConnections waiting_;
+  HttpRequestHandler* handler_;
+  TransferStatusAggregator* aggregator_;
+  // Swapped by ChangePort while the accept thread runs; the accept thread
+  // holds its own reference while it waits on one.
+  std::shared_ptr<TCPServerSocket> listener_;
+  CriticalSection listenerLock_;
+  int port_ = -1;
+  size_t maxConnections_ = kDefaultMaxConnections;
+  ConnectionTimeouts timeouts_;
+  bool socketsStarted_ = false;
+};
+
+}  // namespace Oxlet

@@ -7,6 +7,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "data_model_support.h"
 #include "foundation/resource_hooks.h"
@@ -92,6 +93,24 @@ TEST(SkinManager, AddsAndReplacesSkinsWithTheirTypes) {
   EXPECT_EQ(names, (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(skins.HasSkin("a"));
   EXPECT_FALSE(skins.HasSkin("c"));
+}
+
+TEST(SkinManager, PagesRenderWhileTheSkinIsReplaced) {
+  SkinManager skins;
+  ASSERT_TRUE(Add(skins, "s", "", "old $title old"));
+  bool everyPageWhole = true;
+  std::thread reader([&] {
+    for (int i = 0; i < 2000; ++i) {
+      std::string page = Render(skins, "s");
+      everyPageWhole = everyPageWhole && (page == "old T old" || page == "new T new");
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    std::string text = i % 2 ? "old $title old" : "new $title new";
+    skins.AddSkin("s", "", text.data(), text.size());
+  }
+  reader.join();
+  EXPECT_TRUE(everyPageWhole);
 }
 
 class FolderSkins : public testing::Test {

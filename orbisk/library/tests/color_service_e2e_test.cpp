@@ -1,0 +1,158 @@
+// Two processes share one colour service: this test program and the peer
+// program of this folder. A colour set in one is heard exactly once in the
+// other, and the shared block has its fixed layout.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "orbisk/library/color_definition_service.h"
+#include "vcl/file_utils.h"
+
+#include "test_files.h"
+
+namespace {
+
+class TLocalService : public TVelmarColorDefinitionService {
+  VCL_CLASS(TLocalService, TVelmarColorDefinitionService)
+ public:
+  explicit TLocalService(std::wstring name) : name_(std::move(name)) {}
+  std::wstring GetServiceName() const override { return name_; }
+
+ protected:
+  void LoadColors() override { GetSharedBlock()->Colors[9] = {0x090909, 0x99}; }
+  void SaveColors() override {}
+
+ private:
+  std::wstring name_;
+};
+
+class TListener {
+ public:
+  void Changed(TObject*, int index, TColor color) { heard.emplace_back(index, color.Value); }
+  std::vector<std::pair<int, int32_t>> heard;
+};
+
+void PumpFor(DWORD milliseconds) {
+  DWORD end = GetTickCount() + milliseconds;
+  MSG msg;
+  while (static_cast<LONG>(end - GetTickCount()) > 0) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(5);
+  }
+}
+
+// Pumps until the condition holds or the time is up.
+template <class Condition>
+bool PumpUntil(Condition condition, DWORD milliseconds) {
+  DWORD end = GetTickCount() + milliseconds;
+  MSG msg;
+  while (!condition()) {
+    if (static_cast<LONG>(end - GetTickCount()) <= 0) return false;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    Sleep(5);
+  }
+  return true;
+}
+
+// The peer process, ended by its handle should it outlive the test.
+class TPeer {
+ public:
+  TPeer(const std::wstring& name, const std::wstring& output, const std::wstring& setArguments) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program = ExtractFilePath(self) + L"orbisk_color_service_peer.exe";
+    std::wstring command = L"\"" + program + L"\" " + name + L" \"" + output + L"\" " + setArguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                              &process_) != FALSE;
+    if (started_) CloseHandle(process_.hThread);
+  }
+  ~TPeer() {
+    if (!started_) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+    CloseHandle(process_.hProcess);
+  }
+  bool Started() const { return started_; }
+  // The exit code, or 259 when it has not ended in time.
+  DWORD Wait(DWORD milliseconds) {
+    WaitForSingleObject(process_.hProcess, milliseconds);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+  }
+
+ private:
+  bool started_ = false;
+  PROCESS_INFORMATION process_{};
+};
+
+uint32_t ReadUint32(const uint8_t* bytes, size_t offset) {
+  uint32_t value;
+  std::memcpy(&value, bytes + offset, 4);
+  return value;
+}
+
+TEST(ColorServiceBetweenProcesses, AColourSetInOneIsHeardOnceInTheOther) {
+  const std::wstring name = L"OrbiskColorServiceE2E." + std::to_wstring(GetCurrentProcessId());
+  const std::wstring output = L"color_service_peer_output.txt";
+  DeleteFileW(output.c_str());
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (name + L".Ready").c_str());
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (name + L".Go").c_str());
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, (name + L".Done").c_str());
+
+  TObjectPtr<TLocalService> service(TLocalService::Create(name));
+  TListener listener;
+  service->AddListener(MakeMethod<&TListener::Changed>(&listener));
+
+  TPeer peer(name, output, L"7 ABCDEF");
+  ASSERT_TRUE(peer.Started());
+  ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
+
+  // The block as another program sees it through its name.
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
+  ASSERT_NE(mapping, nullptr);
+  const auto* bytes = static_cast<const uint8_t*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+  ASSERT_NE(bytes, nullptr);
+  MEMORY_BASIC_INFORMATION region{};
+  VirtualQuery(bytes, &region, sizeof region);
+  EXPECT_GE(region.RegionSize, 520u);
+  EXPECT_EQ(ReadUint32(bytes, 0), 64u);
+  EXPECT_EQ(ReadUint32(bytes, 4), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(service->Window())));
+  HWND peerWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(ReadUint32(bytes, 8)));
+  DWORD peerProcess = 0;
+  GetWindowThreadProcessId(peerWindow, &peerProcess);
+  EXPECT_NE(peerProcess, 0u);
+  EXPECT_NE(peerProcess, GetCurrentProcessId());
+  EXPECT_EQ(ReadUint32(bytes, 12), 0u);
+  EXPECT_EQ(ReadUint32(bytes, 260), 32u);
+  const uint32_t seeded[5] = {0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xFFFFFF};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadUint32(bytes, 264 + 8 * i), seeded[i]) << i;
+  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 9), 0x090909u);  // the creator's LoadColors
+  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 9 + 4), 0x99u);
+  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 31), 0xFFFFFFu);
+
+  service->SetColor(3, 0x123456);
+  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 3), 0x123456u);
+  SetEvent(go);
+  EXPECT_TRUE(PumpUntil([&] { return !listener.heard.empty() && listener.heard.back().first == 7; }, 20000));
+  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 7), 0xABCDEFu);
+  PumpFor(300);  // a second copy of a message would arrive in this time
+  SetEvent(done);
+  EXPECT_EQ(peer.Wait(20000), 0u);
+
+  EXPECT_EQ(listener.heard, (std::vector<std::pair<int, int32_t>>{{3, 0x123456}, {7, 0xABCDEF}}));
+  // The peer heard this program's colour through its window and its own
+  // directly, each once.
+  EXPECT_EQ(ReadAll(output), "3 123456\n7 ABCDEF\n");
+
+  UnmapViewOfFile(bytes);
+  CloseHandle(mapping);
+  for (HANDLE event : {ready, go, done}) CloseHandle(event);
+}
+
+}  // namespace

@@ -106,39 +106,35 @@ bool SkinConfig::LoadFromFile(const std::wstring& path) {
   return LoadFromText(std::string_view(bytes.data(), bytes.size()));
 }
 
-void SkinConfig::LoadFromFolder(const std::wstring& folder, const std::string& name, SkinManager& skins) const {
-  std::string folderText = WideToUtf8(folder);
+void SkinConfig::LoadFiles(const std::string& name, SkinManager& skins, const FileReader& read,
+                           const FileDescriber& describe, const std::string& loadedText) const {
   ByteBuffer bytes;
-  if (!ReadSkinFile(bytes, folder, skin)) {
-    TraceLog(TraceFatal, TranslateNarrow("스킨 HTML 로드 실패: %s"), (folderText + skin).c_str());
+  if (!read(skin, bytes)) {
+    TraceLog(TraceFatal, TranslateNarrow("스킨 HTML 로드 실패: %s"), describe(skin).c_str());
     return;
   }
-  TraceLog(TraceInfo, TranslateNarrow("스킨 로드.. : %s"), (folderText + skin).c_str());
+  TraceLog(TraceInfo, TranslateNarrow("스킨 로드.. : %s"), loadedText.c_str());
   if (!skins.AddSkin(name, mimeType, bytes.data(), bytes.size())) return;
   for (const std::string& file : files) {
-    if (!ReadSkinFile(bytes, folder, file)) {
-      TraceLog(TraceFatal, TranslateNarrow("스킨 sysrp-file 로드 실패: %s"), (folderText + file).c_str());
+    if (!read(file, bytes)) {
+      TraceLog(TraceFatal, TranslateNarrow("스킨 sysrp-file 로드 실패: %s"), describe(file).c_str());
       return;
     }
     RegisterSystemFileThroughHooks(name + "/" + file, bytes.data(), bytes.size());
   }
 }
 
+void SkinConfig::LoadFromFolder(const std::wstring& folder, const std::string& name, SkinManager& skins) const {
+  std::string folderText = WideToUtf8(folder);
+  LoadFiles(
+      name, skins, [&](const std::string& file, ByteBuffer& bytes) { return ReadSkinFile(bytes, folder, file); },
+      [&](const std::string& file) { return folderText + file; }, folderText + skin);
+}
+
 void SkinConfig::LoadFromZip(const std::string& name, const Mirv::Unzip& archive, SkinManager& skins) const {
-  ByteBuffer bytes;
-  if (!ReadZipItem(bytes, skin, archive)) {
-    TraceLog(TraceFatal, TranslateNarrow("스킨 HTML 로드 실패: %s"), (name + "/" + skin).c_str());
-    return;
-  }
-  TraceLog(TraceInfo, TranslateNarrow("스킨 로드.. : %s"), name.c_str());
-  if (!skins.AddSkin(name, mimeType, bytes.data(), bytes.size())) return;
-  for (const std::string& file : files) {
-    if (!ReadZipItem(bytes, file, archive)) {
-      TraceLog(TraceFatal, TranslateNarrow("스킨 sysrp-file 로드 실패: %s"), (name + "/" + file).c_str());
-      return;
-    }
-    RegisterSystemFileThroughHooks(name + "/" + file, bytes.data(), bytes.size());
-  }
+  LoadFiles(
+      name, skins, [&](const std::string& file, ByteBuffer& bytes) { return ReadZipItem(bytes, file, archive); },
+      [&](const std::string& file) { return name + "/" + file; }, name);
 }
 
 void LoadFolderSkins(SkinManager& skins, const std::string& defaultSkin) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "foundation/abstract_config.h"
+#include "foundation/byte_buffer.h"
 #include "foundation/critical_section.h"
 #include "foundation/mirv_unzip.h"
 #include "foundation/published.h"
@@ -94,6 +96,14 @@ class SkinConfig : public AbstractConfig {
   std::string skin;
   std::string mimeType;
   std::vector<std::string> files;
+
+ private:
+  using FileReader = std::function<bool(const std::string& file, ByteBuffer& bytes)>;
+  using FileDescriber = std::function<std::string(const std::string& file)>;
+  // Adds the template and registers the files, reading each with read and
+  // naming it in the log with describe; stops at the first failure.
+  void LoadFiles(const std::string& name, SkinManager& skins, const FileReader& read, const FileDescriber& describe,
+                 const std::string& loadedText) const;
 };
 
 // Every folder skin of "skin\" and the developer skin of "res\skin\"; then

@@ -42,6 +42,12 @@ ScopedCurrentDirectory::ScopedCurrentDirectory(const std::wstring& folder) {
 
 ScopedCurrentDirectory::~ScopedCurrentDirectory() { SetCurrentDirectoryW(previous_.c_str()); }
 
+std::string RenderToString(const TextTemplate& page, TextContent& content) {
+  StringOutput out;
+  page.Render(content, out);
+  return out.text;
+}
+
 ScopedLanguage::ScopedLanguage(const std::string& bodyLines) {
   std::istringstream in(bodyLines);
   loaded = GetLocalizationTable().LoadFromStream(in);

@@ -7,6 +7,7 @@
 
 #include "foundation/critical_section.h"
 #include "foundation/output_stream.h"
+#include "foundation/text_template.h"
 
 namespace Oxlet::Testing {
 
@@ -49,6 +50,9 @@ class StringOutput : public OutputStream {
   void Write(const char* bytes, size_t length) override { text.append(bytes, length); }
   std::string text;
 };
+
+// The whole text a template renders for the content.
+std::string RenderToString(const TextTemplate& page, TextContent& content);
 
 // Loads the body lines into the process's localisation table; the built-in
 // texts come back at the end.

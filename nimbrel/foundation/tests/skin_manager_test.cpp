@@ -18,22 +18,16 @@ namespace Oxlet {
 namespace {
 
 using Testing::ScopedCurrentDirectory;
-using Testing::StringOutput;
+using Testing::RenderToString;
 using Testing::TestFolder;
 using Testing::TraceLine;
 using Testing::TraceRecorder;
 using Testing::WriteFileAt;
 
-std::string Render(const TextTemplate& page, TextContent& content) {
-  StringOutput out;
-  page.Render(content, out);
-  return out.text;
-}
-
 std::string Render(const SkinManager& skins, const std::string& name) {
   TextContent content;
   content.SetVariable("$title", "T");
-  return Render(*skins.GetSkinTemplate(name), content);
+  return RenderToString(*skins.GetSkinTemplate(name), content);
 }
 
 // Installs hooks that keep the registered system files.
@@ -78,7 +72,7 @@ TEST(SkinManager, AddsAndReplacesSkinsWithTheirTypes) {
   EXPECT_EQ(Render(skins, "b"), "new b:T");
   EXPECT_EQ(skins.GetSkinMimeType("b"), "text/x-new");
   TextContent content;
-  EXPECT_EQ(Render(*held, content), "b:$title");
+  EXPECT_EQ(RenderToString(*held, content), "b:$title");
   ASSERT_TRUE(Add(skins, "b", "", "b again"));
   EXPECT_EQ(skins.GetSkinMimeType("b"), "text/html");
 
@@ -256,7 +250,7 @@ TEST(BuiltInSkin, RendersAListingThatRefersOnlyToItsOwnFiles) {
   page.AddRow("$action_plugins", {{"$id", "zipper"}, {"$name", "Zip"}});
   page.AddRow("$view_plugins", {{"$id", "gallery"}, {"$name", "Gallery"}});
   page.AddRow("$skins", {{"$name", ".default"}});
-  std::string html = Render(*skins.GetSkinTemplate(""), page);
+  std::string html = RenderToString(*skins.GetSkinTemplate(""), page);
 
   EXPECT_EQ(html.find("<script>.txt"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;.txt"), std::string::npos);
@@ -281,7 +275,7 @@ TEST(BuiltInSkin, RendersAListingThatRefersOnlyToItsOwnFiles) {
   message.SetVariable("$title", "404 Not Found");
   message.SetRawVariable("$content", "<em>gone</em>");
   message.SetVariable("$content_hide_back_button", "1");
-  std::string messageHtml = Render(*skins.GetSkinTemplate(".default"), message);
+  std::string messageHtml = RenderToString(*skins.GetSkinTemplate(".default"), message);
   EXPECT_NE(messageHtml.find("<h1>404 Not Found</h1>"), std::string::npos);
   EXPECT_NE(messageHtml.find("<em>gone</em>"), std::string::npos);
   EXPECT_EQ(messageHtml.find("back-button"), std::string::npos);

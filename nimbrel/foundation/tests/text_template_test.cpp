@@ -12,18 +12,12 @@
 namespace Oxlet {
 namespace {
 
-using Testing::StringOutput;
-
-std::string Render(const TextTemplate& page, TextContent& content) {
-  StringOutput out;
-  page.Render(content, out);
-  return out.text;
-}
+using Testing::RenderToString;
 
 std::string Render(const std::string& text, TextContent& content) {
   TextTemplate page;
   EXPECT_TRUE(page.Parse(text.data(), static_cast<int>(text.size()))) << text;
-  return Render(page, content);
+  return RenderToString(page, content);
 }
 
 // The standard output written while parsing.
@@ -95,7 +89,7 @@ TEST(TextTemplate, AZeroByteEndsTheTemplate) {
   TextTemplate page;
   const char text[] = "abc\0def";
   ASSERT_TRUE(page.Parse(text, 7));
-  EXPECT_EQ(Render(page, content), "abc");
+  EXPECT_EQ(RenderToString(page, content), "abc");
 }
 
 TEST(TextTemplate, SyntaxErrorsAreReportedAndKeepTheEarlierTemplate) {
@@ -125,14 +119,14 @@ TEST(TextTemplate, SyntaxErrorsAreReportedAndKeepTheEarlierTemplate) {
     EXPECT_EQ(output, std::string("error: ") + c.message + "\n") << c.text;
     TextContent content;
     content.SetVariable("$v", "still");
-    EXPECT_EQ(Render(page, content), "kept still") << c.text;
+    EXPECT_EQ(RenderToString(page, content), "kept still") << c.text;
   }
 }
 
 TEST(TextTemplate, ANewTemplateRendersNothingAndNestingIsCapped) {
   TextTemplate page;
   TextContent content;
-  EXPECT_EQ(Render(page, content), "");
+  EXPECT_EQ(RenderToString(page, content), "");
 
   auto nested = [](int depth) {
     std::string text;
@@ -171,7 +165,7 @@ TEST(TextTemplate, ScriptTemplatesEscapeEveryValueAsJson) {
   TextContent content;
   content.AddRow("$Subdirs", {{"$dirname", "plain"}});
   content.AddRow("$Subdirs", {{"$dirname", "quote\" back\\ line\n\xE2\x80\xA8 </script>"}});
-  EXPECT_EQ(Render(page, content),
+  EXPECT_EQ(RenderToString(page, content),
             "[\"plain\",\"quote\\u0022 back\\\\ line\\n\\u2028 \\u003c/script\\u003e\",\"/\"]");
 }
 
@@ -185,7 +179,7 @@ TEST(TextTemplate, TheSubFolderTemplateResourceRendersTheArray) {
   TextContent content;
   content.AddRow("$Subdirs", {{"$dirname", "a"}});
   content.AddRow("$Subdirs", {{"$dirname", "b"}});
-  EXPECT_EQ(Render(*page, content), "[\r\n\r\n\"a\",\r\n\r\n\"b\",\r\n\r\n\"/\"]\r\n");
+  EXPECT_EQ(RenderToString(*page, content), "[\r\n\r\n\"a\",\r\n\r\n\"b\",\r\n\r\n\"/\"]\r\n");
 }
 
 TEST(TextContent, RowsAndScalars) {

@@ -1,0 +1,31 @@
+#include "vcl/bitmap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Bitmap, AssignCopiesThePictureAndMissingResourcesRaise) {
+  TBitmap original;
+  EXPECT_TRUE(original.Empty());
+  original.SetHandle(CreateBitmap(7, 5, 1, 32, nullptr));
+  EXPECT_EQ(original.Width(), 7);
+  EXPECT_EQ(original.Height(), 5);
+
+  TBitmap copy;
+  copy.Assign(&original);
+  EXPECT_FALSE(copy.Empty());
+  EXPECT_NE(copy.Handle(), original.Handle());
+  EXPECT_EQ(copy.Width(), 7);
+  EXPECT_EQ(copy.Height(), 5);
+  copy.Assign(nullptr);
+  EXPECT_TRUE(copy.Empty());
+
+  try {
+    copy.LoadFromResourceName(GetModuleHandleW(nullptr), L"NOSUCHBITMAP");
+    ADD_FAILURE() << "no error";
+  } catch (const EResNotFound& e) {
+    EXPECT_EQ(e.Message(), L"Resource NOSUCHBITMAP not found");
+  }
+}
+
+}  // namespace

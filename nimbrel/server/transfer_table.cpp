@@ -113,6 +113,7 @@ void GuiTransferStatusAggregator::SetPosition(ConnectionKey key, int direction, 
 }
 
 void GuiTransferStatusAggregator::Progress(ConnectionKey key, int direction, uint32_t bytes) {
+  bool unscheduled = false;
   {
     ScopedLock guard(lock_);
     const int64_t now = clock_();
@@ -124,8 +125,9 @@ void GuiTransferStatusAggregator::Progress(ConnectionKey key, int direction, uin
       record.changed = true;
     }
     NotifyWhenDue(record, now);
+    unscheduled = limits_[DirectionIndex(direction)] >= 0 && record.Direction(direction).share < 0;
   }
-  ScheduleBandwidth();
+  ScheduleBandwidth(unscheduled);
 }
 
 void GuiTransferStatusAggregator::SetText(ConnectionKey key, std::string ConnectionStatus::*field,
@@ -232,7 +234,7 @@ const std::vector<ConnectionStatus>& GuiTransferStatusAggregator::Snapshot() {
   return snapshot_;
 }
 
-void GuiTransferStatusAggregator::ScheduleBandwidth() {
+void GuiTransferStatusAggregator::ScheduleBandwidth(bool force) {
   const int64_t now = clock_();
   int64_t last = lastSchedule_.load();
   if (last == kNeverScheduled) {
@@ -240,7 +242,7 @@ void GuiTransferStatusAggregator::ScheduleBandwidth() {
     lastSchedule_.compare_exchange_strong(last, now);
     last = lastSchedule_.load();
   }
-  if (now - last < kScheduleIntervalMs) return;
+  if (!force && now - last < kScheduleIntervalMs) return;
   {
     ScopedLock guard(lock_);
     const int64_t measured = clock_();

@@ -118,8 +118,10 @@ class GuiTransferStatusAggregator : public MessageNotifier, public TransferStatu
   const std::vector<ConnectionStatus>& Snapshot();
 
   // Recomputes the shares of every limited direction, at most every
-  // kScheduleIntervalMs.
-  void ScheduleBandwidth();
+  // kScheduleIntervalMs unless forced. Progress forces a run for a
+  // connection that has no share yet in a limited direction, so that no new
+  // connection moves unlimited until the next regular run.
+  void ScheduleBandwidth(bool force = false);
 
   // The table's clock, against which snapshot samples are measured.
   int64_t Now() const { return clock_(); }

@@ -241,7 +241,8 @@ TEST_F(ScheduleTest, SharesFollowTheSplitAmongAddressesThenConnections) {
   table_.SetTotalSpeedLimit(0, 100000);
   AddConnection(1, "127.0.0.1", 10000);
   AddConnection(2, "127.0.0.2", 80000);
-  EXPECT_EQ(Share(1), -1);  // no run before the gate opens
+  EXPECT_GE(Share(1), 0);  // each got a share at its first report
+  EXPECT_GE(Share(2), 0);
   now_ += 1000;
   table_.ScheduleBandwidth();
   EXPECT_EQ(Share(1), 12000);
@@ -264,10 +265,13 @@ TEST_F(ScheduleTest, SharesFollowTheSplitAmongAddressesThenConnections) {
 
 TEST_F(ScheduleTest, RunsAtMostEvery200Milliseconds) {
   table_.SetTotalSpeedLimit(0, 1000);
-  AddConnection(1, "a", 100);  // starts the gate at 1000
+  AddConnection(1, "a", 100);  // its first report runs the schedule at 1000
+  EXPECT_EQ(Share(1), 1000);
+  table_.SetConnectionSpeedLimit(1, 0, 5);
   now_ += 199;
   table_.ScheduleBandwidth();
-  EXPECT_EQ(Share(1), -1);
+  table_.Progress(Key(1), 0, 0);
+  EXPECT_EQ(Share(1), 5);
   now_ += 1;
   table_.Progress(Key(1), 0, 0);  // progress runs the scheduler
   EXPECT_EQ(Share(1), 1000);
@@ -278,6 +282,23 @@ TEST_F(ScheduleTest, RunsAtMostEvery200Milliseconds) {
   now_ += 100;
   table_.ScheduleBandwidth();
   EXPECT_EQ(Share(1), 1000);
+}
+
+TEST_F(ScheduleTest, NewConnectionGetsItsShareAtItsFirstReport) {
+  table_.SetTotalSpeedLimit(0, 1000);
+  AddConnection(1, "a", 100);
+  now_ += 200;
+  table_.ScheduleBandwidth();  // a regular run: the gate is shut for 200 ms
+  EXPECT_EQ(Share(1), 1000);
+  now_ += 50;
+  AddConnection(2, "b", 100000);
+  EXPECT_GE(Share(2), 0);
+  EXPECT_EQ(Share(1) + Share(2), 1000);
+  // Without a limit nothing is forced.
+  table_.SetTotalSpeedLimit(0, -1);
+  now_ += 10;
+  AddConnection(3, "c", 100);
+  EXPECT_EQ(Share(3), -1);
 }
 
 TEST_F(ScheduleTest, LimitZeroHoldsBackEveryoneWhoMovedBytes) {

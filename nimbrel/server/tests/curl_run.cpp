@@ -1,0 +1,81 @@
+#include "curl_run.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "foundation/text_conversion.h"
+#include "scratch_folder.h"
+
+namespace Oxlet::ServerTesting {
+
+namespace {
+
+std::atomic<int> g_runs{0};
+
+// "Z:\a\b" -> "/a/b".
+std::string UnixPath(const std::wstring& path) {
+  std::string text = WideToUtf8(path);
+  if (text.size() >= 2 && text[1] == ':') text.erase(0, 2);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
+}
+
+// One word for sh: single-quoted, inner quotes closed and escaped.
+std::string Quote(const std::string& word) {
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The script as one argument of a Windows command line: inner double quotes
+// escaped (the arguments of these tests hold no backslash before a quote).
+std::string EscapeQuotes(const std::string& script) {
+  std::string out;
+  for (char c : script) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+CurlRun::CurlRun(const std::wstring& folder, const std::vector<std::string>& arguments, int maxSeconds) {
+  const std::wstring name = L"curl" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++g_runs);
+  output_ = folder + L"\\" + name + L".out";
+  marker_ = folder + L"\\" + name + L".rc";
+  DeleteFileW(output_.c_str());
+  DeleteFileW(marker_.c_str());
+  std::string script = "curl --max-time " + std::to_string(maxSeconds);
+  for (const std::string& argument : arguments) script += " " + Quote(argument);
+  const std::string marker = UnixPath(marker_);
+  script += " -o " + Quote(UnixPath(output_)) + "; echo $? > " + Quote(marker + ".tmp") + " && mv " +
+            Quote(marker + ".tmp") + " " + Quote(marker);
+  std::wstring command = L"Z:\\bin\\sh -c \"" + Utf8ToWide(EscapeQuotes(script)) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+bool CurlRun::IsDone() const { return GetFileAttributesW(marker_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+CurlResult CurlRun::Wait(int timeoutMs) {
+  CurlResult result;
+  for (int waited = 0; !IsDone() && waited < timeoutMs; waited += 50) Sleep(50);
+  if (!IsDone()) return result;
+  result.finished = true;
+  result.exitCode = std::atoi(ReadWholeFile(marker_).c_str());
+  const std::string output = ReadWholeFile(output_);
+  result.output = output == "<missing>" ? "" : output;
+  return result;
+}
+
+}  // namespace Oxlet::ServerTesting

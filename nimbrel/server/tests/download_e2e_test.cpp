@@ -1,0 +1,203 @@
+// Downloads over real HTTP: the web server on a free port of 127.0.0.1 with
+// the folder handler, and curl as the client from 127.0.0.1 and 127.0.0.2.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <winsock2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "curl_run.h"
+#include "folder_download_handler.h"
+#include "foundation/quindle_config.h"
+#include "scratch_folder.h"
+#include "server/transfer_table.h"
+#include "server/web_server.h"
+
+namespace Oxlet {
+namespace {
+
+using ServerTesting::CurlResult;
+using ServerTesting::CurlRun;
+using ServerTesting::FolderDownloadHandler;
+using ServerTesting::ScratchFolder;
+using ServerTesting::WriteWholeFile;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+  return bytes;
+}
+
+// A port nothing listens on right now.
+uint16_t FreePort() {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  closesocket(s);
+  WSACleanup();
+  return ntohs(address.sin_port);
+}
+
+// Polls until the condition holds, at most timeoutMs.
+template <typename Condition>
+bool WaitFor(Condition condition, int timeoutMs = 20000) {
+  for (int waited = 0; waited < timeoutMs; waited += 20) {
+    if (condition()) return true;
+    Sleep(20);
+  }
+  return condition();
+}
+
+class DownloadServer_e2e : public ::testing::Test {
+ protected:
+  DownloadServer_e2e()
+      : folder_(L"download_e2e"),
+        config_(folder_.Path()),
+        filter_(config_),
+        handler_(folder_.Path(), filter_, limits_) {
+    WriteWholeFile(folder_.File(L"thousand.bin"), Pattern(1000));
+    WriteWholeFile(folder_.File(L"large.bin"), Pattern(1 << 20));
+    server_ = std::make_unique<WebServer>();
+    server_->SetRequestHandler(&handler_);
+    server_->SetTransferStatusAggregator(&table_);
+    for (int attempt = 0; attempt < 5 && !listening_; ++attempt) {
+      port_ = FreePort();
+      listening_ = server_->Listen(port_);
+    }
+  }
+
+  ~DownloadServer_e2e() override {
+    // Ends every request thread, also when the test failed half-way.
+    server_->Stop();
+    server_.reset();
+    table_.RemoveAllConnections();
+  }
+
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
+
+  CurlResult Fetch(std::vector<std::string> arguments, int maxSeconds = 60) {
+    return CurlRun(folder_.Path(), arguments, maxSeconds).Wait();
+  }
+
+  // Opens the scheduler's 200 ms gate, so that a limit holds back a new
+  // download from its first blocks on.
+  void OpenScheduleGate() {
+    static const char kWarmUp = 0;
+    const ConnectionKey key = reinterpret_cast<ConnectionKey>(&kWarmUp);
+    table_.Progress(key, TransferDownload, 0);
+    Sleep(250);
+    table_.RemoveConnection(key);
+  }
+
+  // A download of the large file held back by a tight total limit, from
+  // the address.
+  std::unique_ptr<CurlRun> StartSlowDownload(const std::string& from) {
+    return std::make_unique<CurlRun>(folder_.Path(),
+                                     std::vector<std::string>{"-s", "--interface", from, Url("large.bin")}, 60);
+  }
+
+  // The display id of the connection whose address is given, 0 when none.
+  int FindConnection(const std::string& address) {
+    for (const ConnectionStatus& record : table_.Snapshot()) {
+      if (record.address == address && record.download.position > 0) return record.displayId;
+    }
+    return 0;
+  }
+
+  ScratchFolder folder_;
+  QuindleConfig config_;
+  IPFilter filter_;
+  ConnectionCountLimitManager limits_;
+  GuiTransferStatusAggregator table_;
+  FolderDownloadHandler handler_;
+  std::unique_ptr<WebServer> server_;
+  uint16_t port_ = 0;
+  bool listening_ = false;
+};
+
+TEST_F(DownloadServer_e2e, RangeAnswers206WithTheHeadersInOrder) {
+  ASSERT_TRUE(listening_);
+  const CurlResult result = Fetch({"-si", "-r", "0-99", Url("thousand.bin")});
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exitCode, 0);
+  const std::string& out = result.output;
+  EXPECT_THAT(out, StartsWith("HTTP/1.1 206 Partial Content\r\nContent-range: bytes 0-99/1000\r\n"
+                              "Content-Length: 100\r\nContent-Type: "));
+  const size_t end = out.find("\r\n\r\n");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(out.substr(end + 4), Pattern(1000).substr(0, 100));
+}
+
+TEST_F(DownloadServer_e2e, WholeFileAndRefusedRanges) {
+  ASSERT_TRUE(listening_);
+  const CurlResult whole = Fetch({"-si", Url("thousand.bin")});
+  EXPECT_THAT(whole.output, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));
+  EXPECT_EQ(whole.output.substr(whole.output.find("\r\n\r\n") + 4), Pattern(1000));
+  EXPECT_THAT(Fetch({"-si", "-r", "1000-", Url("thousand.bin")}).output, StartsWith("HTTP/1.1 416 "));
+  EXPECT_THAT(Fetch({"-si", "-r", "0-9,20-29", Url("thousand.bin")}).output, StartsWith("HTTP/1.1 501 "));
+  EXPECT_THAT(Fetch({"-si", "-r", "0-9,10-19", Url("thousand.bin")}).output,
+              StartsWith("HTTP/1.1 206 Partial Content\r\nContent-range: bytes 0-19/1000\r\n"));
+  // Every connection left the table when its request ended.
+  EXPECT_TRUE(WaitFor([&] { return table_.GetConnectionCount() == 0; }));
+}
+
+TEST_F(DownloadServer_e2e, IpFilterRefusesTheBannedAddressOnly) {
+  ASSERT_TRUE(listening_);
+  ASSERT_TRUE(filter_.SetRules({{false, "127.0.0.2"}, {true, "*.*.*.*"}}));
+  EXPECT_THAT(Fetch({"-si", "--interface", "127.0.0.2", Url("thousand.bin")}).output, StartsWith("HTTP/1.1 403 "));
+  EXPECT_THAT(Fetch({"-si", "--interface", "127.0.0.1", Url("thousand.bin")}).output, StartsWith("HTTP/1.1 200 "));
+}
+
+TEST_F(DownloadServer_e2e, TotalCapRefusesTheNextDownloadUntilATokenComesBack) {
+  ASSERT_TRUE(listening_);
+  limits_.SetTotalLimit(true, 2);
+  table_.SetTotalSpeedLimit(TransferDownload, 2000);
+  OpenScheduleGate();
+  auto first = StartSlowDownload("127.0.0.1");
+  auto second = StartSlowDownload("127.0.0.2");
+  ASSERT_TRUE(WaitFor([&] { return limits_.GetTotalCount() == 2; }));
+  EXPECT_THAT(Fetch({"-si", Url("thousand.bin")}).output, StartsWith("HTTP/1.1 503 Service Unavailable\r\n"));
+
+  // Kicking one download gives its token back.
+  int kicked = 0;
+  ASSERT_TRUE(WaitFor([&] { return (kicked = FindConnection("127.0.0.1")) != 0; }));
+  table_.KickConnection(kicked);
+  ASSERT_TRUE(WaitFor([&] { return limits_.GetTotalCount() == 1; }));
+  EXPECT_TRUE(first->Wait().finished);
+
+  // A download that ends gives its token back too (a small one, held back
+  // for a moment only).
+  const CurlResult next = Fetch({"-si", Url("thousand.bin")});
+  EXPECT_THAT(next.output, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_TRUE(WaitFor([&] { return limits_.GetTotalCount() == 1; }));
+  table_.KickConnection(FindConnection("127.0.0.2"));
+  EXPECT_TRUE(WaitFor([&] { return limits_.GetTotalCount() == 0; }));
+}
+
+TEST_F(DownloadServer_e2e, PerAddressCapRefusesOnlyThatAddress) {
+  ASSERT_TRUE(listening_);
+  limits_.SetPerIPLimit(true, 1);
+  table_.SetTotalSpeedLimit(TransferDownload, 1000);
+  OpenScheduleGate();
+  auto held = StartSlowDownload("127.0.0.1");
+  ASSERT_TRUE(WaitFor([&] { return limits_.GetTotalCount() == 1; }));
+  EXPECT_THAT(Fetch({"-si", "--interface", "127.0.0.1", Url("thousand.bin")}).output,
+              StartsWith("HTTP/1.1 503 Service Unavailable\r\n"));
+  table_.SetTotalSpeedLimit(TransferDownload, -1);
+  const CurlResult other = Fetch({"-si", "--interface", "127.0.0.2", Url("thousand.bin")});
+  EXPECT_THAT(other.output, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_THAT(other.output, HasSubstr("\r\nContent-Length: 1000\r\n"));
+}
+
+}  // namespace
+}  // namespace Oxlet

@@ -1,24 +1,13 @@
 #include "server/http_credentials.h"
 
+#include "foundation/http_text.h"
 #include "foundation/string_utils.h"
 
 namespace Oxlet {
 
-namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-}  // namespace
-
 HttpCredentials::HttpCredentials(std::string_view headerValue) {
-  size_t start = 0;
-  while (start < headerValue.size() && IsSpace(headerValue[start])) ++start;
-  size_t end = start;
-  while (end < headerValue.size() && !IsSpace(headerValue[end])) ++end;
-  std::string word(headerValue.substr(start, end - start));
-  for (char& c : word) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  size_t end = 0;
+  std::string word = ToUpper(NextWord(headerValue, end));
   std::string_view rest = TrimBlanks(headerValue.substr(end));
 
   if (word == "BASIC") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/header_scan.h"
+#include "foundation/http_text.h"
 #include "foundation/string_utils.h"
 
 namespace Oxlet {
@@ -57,14 +58,6 @@ std::vector<DispositionToken> TokenizeDisposition(std::string_view text) {
   return tokens;
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 long FindIn(const ByteBuffer& buffer, std::string_view needle) {
   if (needle.empty() || buffer.size() < needle.size()) return -1;
   auto found = std::search(buffer.begin(), buffer.end(), needle.begin(), needle.end());
@@ -98,7 +91,7 @@ void ParseDispositionParameters(std::string_view value, std::map<std::string, st
     ++i;
     std::string parameter;
     if (i < tokens.size() && !tokens[i].separator) parameter = tokens[i++].text;
-    parameters.emplace(UpperCase(TrimBlanks(name.text)), parameter);
+    parameters.emplace(ToUpper(TrimBlanks(name.text)), parameter);
     if (i >= tokens.size() || tokens[i].text != ";" || !tokens[i].separator) break;
     ++i;
   }

@@ -1,21 +1,12 @@
 #include "server/request_parsing.h"
 
 #include "foundation/header_scan.h"
+#include "foundation/http_text.h"
 #include "foundation/string_utils.h"
 
 namespace Oxlet {
 
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// The next whitespace-delimited word of the text from position at.
-std::string_view NextWord(std::string_view text, size_t& at) {
-  while (at < text.size() && IsSpace(text[at])) ++at;
-  size_t start = at;
-  while (at < text.size() && !IsSpace(text[at])) ++at;
-  return text.substr(start, at - start);
-}
 
 // Whether a comma-separated header value lists the token (any case).
 bool HasToken(std::string_view value, std::string_view token) {
@@ -40,9 +31,7 @@ void ParseRequestHead(std::string_view headerText, HttpRequestHead& head) {
 
   if (lineEnd != std::string_view::npos) {
     std::string_view rest = headerText.substr(lineEnd + 1);
-    size_t start = 0;
-    while (start < rest.size() && IsSpace(rest[start])) ++start;
-    rest = rest.substr(start);
+    rest = rest.substr(SkipWhitespace(rest, 0));
     while (!rest.empty()) {
       size_t end = rest.find('\n');
       std::string_view line = rest.substr(0, end);

@@ -1,0 +1,3 @@
+#include "orbisk/app/settings_file_name.h"
+
+std::wstring SettingsFileName;

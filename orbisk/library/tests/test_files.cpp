@@ -20,3 +20,35 @@ void WriteAll(const std::wstring& path, const std::string& content) {
   WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
   CloseHandle(file);
 }
+
+void RemoveTestFolder(const std::wstring& folder) {
+  std::wstring base = folder;
+  if (!base.empty() && base.back() == L'\\') base.pop_back();
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((base + L"\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring path = base + L"\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTestFolder(path);
+      } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryW(base.c_str());
+}
+
+std::wstring MakeTestFolder(const std::wstring& name) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + L"OrbiskLibraryTest." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                        name + L"\\";
+  RemoveTestFolder(folder);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}

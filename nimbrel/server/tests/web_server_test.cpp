@@ -64,6 +64,22 @@ class WebServerTest : public ::testing::Test {
   }
   void TearDown() override { server_.Stop(); }
 
+  // Listens again after the settings that must be made before Listen.
+  void Restart(const std::function<void(WebServer&)>& configure) {
+    server_.Stop();
+    configure(server_);
+    ASSERT_TRUE(server_.Listen(0));
+    port_ = server_.GetPort();
+  }
+  static std::function<void(WebServer&)> WithTimeouts(uint32_t header, uint32_t keepAlive) {
+    return [=](WebServer& server) {
+      ConnectionTimeouts timeouts;
+      if (header != 0) timeouts.header = header;
+      if (keepAlive != 0) timeouts.keepAlive = keepAlive;
+      server.SetTimeouts(timeouts);
+    };
+  }
+
   // Sends the text on a new connection and reads until the server closes.
   std::string Exchange(const std::string& text, bool* closed = nullptr) {
     TCPSocket client;
@@ -136,10 +152,7 @@ TEST_F(WebServerTest, ThousandIdleConnectionsDoNotStopANewClient) {
 }
 
 TEST_F(WebServerTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
-  server_.Stop();
-  server_.SetMaxConnections(2);
-  ASSERT_TRUE(server_.Listen(0));
-  port_ = server_.GetPort();
+  Restart([](WebServer& server) { server.SetMaxConnections(2); });
   // Two connections in the middle of their headers hold both threads.
   TCPSocket first, second, third;
   for (TCPSocket* busy : {&first, &second}) {
@@ -160,13 +173,9 @@ TEST_F(WebServerTest, ConnectionsBeyondTheCapAreClosedAtOnce) {
 }
 
 TEST_F(WebServerTest, SilentConnectionIsClosedAtTheHeaderTimeout) {
-  server_.Stop();
-  ConnectionTimeouts timeouts;
-  timeouts.header = 500;
-  server_.SetTimeouts(timeouts);
-  ASSERT_TRUE(server_.Listen(0));
+  Restart(WithTimeouts(500, 0));
   TCPSocket client;
-  ASSERT_TRUE(ConnectLoopback(client, server_.GetPort()));
+  ASSERT_TRUE(ConnectLoopback(client, port_));
   DWORD start = GetTickCount();
   bool closed = false;
   EXPECT_EQ(ReadUntilClosed(client, 5000, &closed), "");
@@ -177,13 +186,9 @@ TEST_F(WebServerTest, SilentConnectionIsClosedAtTheHeaderTimeout) {
 }
 
 TEST_F(WebServerTest, SlowClientIsDroppedAtTheHeaderTimeout) {
-  server_.Stop();
-  ConnectionTimeouts timeouts;
-  timeouts.header = 1500;
-  server_.SetTimeouts(timeouts);
-  ASSERT_TRUE(server_.Listen(0));
+  Restart(WithTimeouts(1500, 0));
   TCPSocket client;
-  ASSERT_TRUE(ConnectLoopback(client, server_.GetPort()));
+  ASSERT_TRUE(ConnectLoopback(client, port_));
   const std::string text = "GET /" + std::string(100, 'x');
   DWORD start = GetTickCount();
   bool dropped = false;
@@ -248,14 +253,10 @@ TEST_F(WebServerTest, ConnectionClosesAfterTheAnswerUnlessBothSidesKeepIt) {
 }
 
 TEST_F(WebServerTest, IdleKeptAliveConnectionIsClosedQuietly) {
-  server_.Stop();
-  ConnectionTimeouts timeouts;
-  timeouts.keepAlive = 300;
-  server_.SetTimeouts(timeouts);
+  Restart(WithTimeouts(0, 300));
   handler_.keepAlive = true;
-  ASSERT_TRUE(server_.Listen(0));
   TCPSocket client;
-  ASSERT_TRUE(ConnectLoopback(client, server_.GetPort()));
+  ASSERT_TRUE(ConnectLoopback(client, port_));
   SendText(client, "GET /k HTTP/1.1\r\n\r\n");
   EXPECT_NE(ReadResponse(client), "");
   bool closed = false;
@@ -320,10 +321,7 @@ TEST_F(WebServerTest, MultipartWithoutBoundaryGetsBadRequestAfterTheBody) {
 }
 
 TEST_F(WebServerTest, WithoutHandlerEveryRequestIsReadAndTheConnectionClosed) {
-  server_.Stop();
-  server_.SetRequestHandler(&GetNullHttpRequestHandler());
-  ASSERT_TRUE(server_.Listen(0));
-  port_ = server_.GetPort();
+  Restart([](WebServer& server) { server.SetRequestHandler(&GetNullHttpRequestHandler()); });
   bool closed = false;
   EXPECT_EQ(Exchange("GET / HTTP/1.1\r\n\r\n", &closed), "");
   EXPECT_TRUE(closed);
@@ -419,11 +417,8 @@ class OrderAggregator : public NullTransferStatusAggregator {
 };
 
 TEST_F(WebServerTest, EachRequestIsReportedToTheTransferStatus) {
-  server_.Stop();
   OrderAggregator aggregator;
-  server_.SetTransferStatusAggregator(&aggregator);
-  ASSERT_TRUE(server_.Listen(0));
-  port_ = server_.GetPort();
+  Restart([&](WebServer& server) { server.SetTransferStatusAggregator(&aggregator); });
   Exchange("GET /docs/a+b%20c?x=1 HTTP/1.1\r\nAuthorization: Basic a2ltOnNlY3JldA==\r\n\r\n");
   server_.Stop();
   std::vector<std::string> expected = {"request /docs/a b c?x=1", "address 127.0.0.1", "login kim", "removed"};

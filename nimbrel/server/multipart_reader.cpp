@@ -153,9 +153,13 @@ std::string MultipartReader::NextPart() {
   }
   if (at < 0) return {};
   size_t afterDelimiter = static_cast<size_t>(at) + delimiter_.size();
-  // The byte after the delimiter tells a closing delimiter apart.
-  if (afterDelimiter == buffer_.size()) ReceiveMore(kReceiveBlock);
-  if (afterDelimiter < buffer_.size() && buffer_[afterDelimiter] == '-') return {};
+  // Two hyphens after the delimiter close the body.
+  while (buffer_.size() < afterDelimiter + 2 && ReceiveMore(kReceiveBlock)) {
+  }
+  if (afterDelimiter < buffer_.size() && buffer_[afterDelimiter] == '-' &&
+      (afterDelimiter + 1 == buffer_.size() || buffer_[afterDelimiter + 1] == '-')) {
+    return {};
+  }
   DropFront(buffer_, afterDelimiter);
 
   long headerEnd = FindIn(buffer_, kHeaderEnd);

@@ -84,6 +84,8 @@ TEST(MultipartReader, FixturesInEveryReceiveSplit) {
        {{"comment", "", "hello there"}, {"uploadfile", "report.pdf", "line one\r\nline two --XyZ- not yet"}}},
       {"dash_boundary.txt", "a-b-", {{"first", "", "--a-b"}, {"second", "x.bin", "zz"}}},
       {"no_closing.txt", "B", {{"uploadfile", "data.txt", "the content ends here"}}},
+      // One hyphen after a delimiter does not close the body.
+      {"one_hyphen.txt", "Q", {{"a", "", "1"}, {"b", "", "2"}}},
       {"empty_body.txt", "B", {}},
   };
   for (const Case& c : cases) {

@@ -34,17 +34,9 @@ void TStartItem::NotifyChange(TStartListAction action) {
   if (folder_) folder_->Changed(this, action);
 }
 
-void TStartItem::SetCaption(const std::wstring& value) {
-  if (value == caption_) return;
-  caption_ = value;
-  NotifyChange(slaCaptionChanged);
-}
+void TStartItem::SetCaption(const std::wstring& value) { ChangeField(caption_, value, slaCaptionChanged); }
 
-void TStartItem::SetHideFromTray(bool value) {
-  if (value == hideFromTray_) return;
-  hideFromTray_ = value;
-  NotifyChange(slaVisibilityChanged);
-}
+void TStartItem::SetHideFromTray(bool value) { ChangeField(hideFromTray_, value, slaVisibilityChanged); }
 
 void TStartItem::RemoveListeners(bool) {}
 void TStartItem::AutoRun(const std::wstring&, uint8_t) {}
@@ -92,23 +84,11 @@ TStartItem* TStartItem::GetRoot() {
 
 TStartLeaf::TStartLeaf(TStartFolder* folder, std::wstring caption) : TStartItem(folder, std::move(caption)) {}
 
-void TStartLeaf::SetAlarmMode(int32_t value) {
-  if (value == alarmMode_) return;
-  alarmMode_ = value;
-  NotifyChange(slaAlarmChanged);
-}
+void TStartLeaf::SetAlarmMode(int32_t value) { ChangeField(alarmMode_, value, slaAlarmChanged); }
 
-void TStartLeaf::SetAlarmTime(TDateTime value) {
-  if (value.Value == alarmTime_.Value) return;
-  alarmTime_ = value;
-  NotifyChange(slaAlarmChanged);
-}
+void TStartLeaf::SetAlarmTime(TDateTime value) { ChangeField(alarmTime_.Value, value.Value, slaAlarmChanged); }
 
-void TStartLeaf::SetWebsite(const std::wstring& value) {
-  if (value == website_) return;
-  website_ = value;
-  NotifyChange(slaImageChanged);
-}
+void TStartLeaf::SetWebsite(const std::wstring& value) { ChangeField(website_, value, slaImageChanged); }
 
 // ---------------------------------------------------------------- file
 
@@ -117,17 +97,9 @@ TStartFile::TStartFile(TStartFolder* folder, std::wstring caption)
 
 TStartFile::~TStartFile() { FreeAndNil(Environment); }
 
-void TStartFile::SetPath(const std::wstring& value) {
-  if (value == path_) return;
-  path_ = value;
-  NotifyChange(slaImageChanged);
-}
+void TStartFile::SetPath(const std::wstring& value) { ChangeField(path_, value, slaImageChanged); }
 
-void TStartFile::SetIcon(const std::wstring& value) {
-  if (value == icon_) return;
-  icon_ = value;
-  NotifyChange(slaImageChanged);
-}
+void TStartFile::SetIcon(const std::wstring& value) { ChangeField(icon_, value, slaImageChanged); }
 
 uint32_t TStartFile::GetHotKeyModifiers() const { return HotKeyModifierBits(HotKeyModifier); }
 
@@ -160,31 +132,13 @@ TStartNote::TStartNote(TStartFolder* folder, std::wstring caption)
 
 TStartNote::~TStartNote() { NoteTable().Remove(id_); }
 
-void TStartNote::SetText(const std::wstring& value) {
-  if (value == text_) return;
-  text_ = value;
-  NotifyChange(slaContentChanged);
-}
+void TStartNote::SetText(const std::wstring& value) { ChangeField(text_, value, slaContentChanged); }
 
-void TStartNote::SetColor(int32_t value) {
-  if (value == color_) return;
-  color_ = value;
-  NotifyChange(slaColorChanged);
-}
+void TStartNote::SetColor(int32_t value) { ChangeField(color_, value, slaColorChanged); }
 
-void TStartNote::SetStyle(int32_t value) {
-  value = ClampNoteChoice(value);
-  if (value == style_) return;
-  style_ = value;
-  NotifyChange(slaContentChanged);
-}
+void TStartNote::SetStyle(int32_t value) { ChangeField(style_, ClampNoteChoice(value), slaContentChanged); }
 
-void TStartNote::SetWordBreak(int32_t value) {
-  value = ClampNoteChoice(value);
-  if (value == wordBreak_) return;
-  wordBreak_ = value;
-  NotifyChange(slaContentChanged);
-}
+void TStartNote::SetWordBreak(int32_t value) { ChangeField(wordBreak_, ClampNoteChoice(value), slaContentChanged); }
 
 // ---------------------------------------------------------------- folder
 
@@ -229,11 +183,7 @@ void TStartFolder::Clear() {
   }
 }
 
-void TStartFolder::SetIcon(const std::wstring& value) {
-  if (value == icon_) return;
-  icon_ = value;
-  NotifyChange(slaImageChanged);
-}
+void TStartFolder::SetIcon(const std::wstring& value) { ChangeField(icon_, value, slaImageChanged); }
 
 void TStartFolder::AddListener(void* tag, TStartListNotifyEvent method) {
   listeners_.push_back(TStartListNotifyListener::Create(method, tag));

@@ -119,6 +119,13 @@ class TStartItem : public TObject {
  protected:
   // Tells the group's listeners when the item is in the group's list.
   void NotifyChange(TStartListAction action);
+  // Stores a changed value and tells the listeners; nothing when equal.
+  template <class T>
+  void ChangeField(T& field, const T& value, TStartListAction action) {
+    if (field == value) return;
+    field = value;
+    NotifyChange(action);
+  }
   // Writes the item's element under this name with the caption as name
   // attribute and WriteContent as content.
   void WriteItemElement(TVelmarSettingsWriter* writer, const std::string& elementName);

@@ -2,28 +2,18 @@
 
 #include <windows.h>
 
-namespace {
+#include "orbisk/library/system_utils.h"
 
-template <class Call>
-std::wstring AskPath(Call call) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  DWORD length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
-  while (length > buffer.size()) {
-    buffer.assign(length, L'\0');
-    length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
-  }
-  buffer.resize(length);
-  return buffer;
-}
+namespace {
 
 std::wstring FullPath(const std::wstring& path) {
   std::wstring full =
-      AskPath([&](wchar_t* b, DWORD n) { return GetFullPathNameW(path.c_str(), n, b, nullptr); });
+      AskSystemText([&](wchar_t* b, DWORD n) { return GetFullPathNameW(path.c_str(), n, b, nullptr); });
   return full.empty() ? path : full;
 }
 
 std::wstring LongPath(const std::wstring& path) {
-  return AskPath([&](wchar_t* b, DWORD n) { return GetLongPathNameW(path.c_str(), b, n); });
+  return AskSystemText([&](wchar_t* b, DWORD n) { return GetLongPathNameW(path.c_str(), b, n); });
 }
 
 // The long form of the deepest existing part, the rest as written.

@@ -32,19 +32,6 @@ const TOptionalEntries& OptionalEntries() {
   return entries;
 }
 
-// Asks with a 260-character buffer and again with the reported length.
-template <class Call>
-std::wstring AskFolder(Call call) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  UINT length = call(buffer.data(), static_cast<UINT>(buffer.size()));
-  while (length > buffer.size()) {
-    buffer.assign(length, L'\0');
-    length = call(buffer.data(), static_cast<UINT>(buffer.size()));
-  }
-  buffer.resize(length);
-  return buffer;
-}
-
 std::wstring DriveRoot(wchar_t letter) { return std::wstring(1, letter) + L":\\"; }
 
 HGLOBAL CopyToGlobal(const void* data, size_t size) {
@@ -80,15 +67,15 @@ int64_t VisiblePart(const TRect& form, const TRect& area) {
 }  // namespace
 
 std::wstring GetWindowsFolder() {
-  return AskFolder([](wchar_t* b, UINT n) { return GetWindowsDirectoryW(b, n); });
+  return AskSystemText([](wchar_t* b, DWORD n) { return GetWindowsDirectoryW(b, n); });
 }
 
 std::wstring GetSystemFolder() {
-  return AskFolder([](wchar_t* b, UINT n) { return GetSystemDirectoryW(b, n); });
+  return AskSystemText([](wchar_t* b, DWORD n) { return GetSystemDirectoryW(b, n); });
 }
 
 std::wstring GetTempFolder() {
-  return AskFolder([](wchar_t* b, UINT n) { return static_cast<UINT>(GetTempPathW(n, b)); });
+  return AskSystemText([](wchar_t* b, DWORD n) { return GetTempPathW(n, b); });
 }
 
 uint64_t ReadTimeStampCounter() { return __rdtsc(); }

@@ -13,6 +13,22 @@
 #include "vcl/forms.h"
 #include "vcl/streams.h"
 
+// Asks a system call that fills a buffer of N characters and answers the
+// length of its text, or the length it needs when the buffer is too small:
+// with 260 characters first, then again with the reported length. Empty
+// when the call fails (answers 0).
+template <class Call>
+std::wstring AskSystemText(Call call) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  size_t length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+  while (length > buffer.size()) {
+    buffer.assign(length, L'\0');
+    length = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+  }
+  buffer.resize(length);
+  return buffer;
+}
+
 // Without a trailing backslash (the temporary folder: with one); empty
 // when the system call fails.
 std::wstring GetWindowsFolder();

@@ -12,23 +12,10 @@
 #include "orbisk/library/color_definition_service.h"
 #include "vcl/file_utils.h"
 
+#include "named_color_service.h"
 #include "test_files.h"
 
 namespace {
-
-class TLocalService : public TVelmarColorDefinitionService {
-  VCL_CLASS(TLocalService, TVelmarColorDefinitionService)
- public:
-  explicit TLocalService(std::wstring name) : name_(std::move(name)) {}
-  std::wstring GetServiceName() const override { return name_; }
-
- protected:
-  void LoadColors() override { GetSharedBlock()->Colors[9] = {0x090909, 0x99}; }
-  void SaveColors() override {}
-
- private:
-  std::wstring name_;
-};
 
 class TListener {
  public:
@@ -105,7 +92,7 @@ TEST(ColorServiceBetweenProcesses, AColourSetInOneIsHeardOnceInTheOther) {
   HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (name + L".Go").c_str());
   HANDLE done = CreateEventW(nullptr, TRUE, FALSE, (name + L".Done").c_str());
 
-  TObjectPtr<TLocalService> service(TLocalService::Create(name));
+  TObjectPtr<TNamedColorService> service(TNamedColorService::Create(name));
   TListener listener;
   service->AddListener(MakeMethod<&TListener::Changed>(&listener));
 
@@ -132,8 +119,8 @@ TEST(ColorServiceBetweenProcesses, AColourSetInOneIsHeardOnceInTheOther) {
   EXPECT_EQ(ReadUint32(bytes, 260), 32u);
   const uint32_t seeded[5] = {0x000000, 0x404040, 0x808080, 0xC0C0C0, 0xFFFFFF};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadUint32(bytes, 264 + 8 * i), seeded[i]) << i;
-  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 9), 0x090909u);  // the creator's LoadColors
-  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 9 + 4), 0x99u);
+  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 5), 0xFFFFFFu);
+  EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 5 + 4), 0u);
   EXPECT_EQ(ReadUint32(bytes, 264 + 8 * 31), 0xFFFFFFu);
 
   service->SetColor(3, 0x123456);

@@ -14,23 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "orbisk/library/color_definition_service.h"
+#include "named_color_service.h"
 
 namespace {
-
-class TPeerService : public TVelmarColorDefinitionService {
-  VCL_CLASS(TPeerService, TVelmarColorDefinitionService)
- public:
-  explicit TPeerService(std::wstring name) : name_(std::move(name)) {}
-  std::wstring GetServiceName() const override { return name_; }
-
- protected:
-  void LoadColors() override {}
-  void SaveColors() override {}
-
- private:
-  std::wstring name_;
-};
 
 class TRecorder {
  public:
@@ -69,7 +55,7 @@ int wmain(int argc, wchar_t** argv) {
   const DWORD deadline = GetTickCount() + 20000;
 
   TRecorder recorder;
-  TObjectPtr<TPeerService> service(TPeerService::Create(name));
+  TObjectPtr<TNamedColorService> service(TNamedColorService::Create(name));
   service->AddListener(MakeMethod<&TRecorder::Changed>(&recorder));
   SetEvent(ready);
   if (argc == 5) {

@@ -28,6 +28,7 @@ class TStartItem;
 class TStartFile;
 class TStartFolder;
 class TStartNote;
+class TVelmarSystemImages;
 
 // What changed among a group's children; sent to the group's listeners
 // with one or two positions.
@@ -85,6 +86,9 @@ class TStartItem : public TObject {
   // it reads, moving on by one for each. The base skips the child.
   virtual void ReadContent(TVelmarSettingsReader* reader, const std::string& elementName, bool& handled,
                            int* insertIndex, const std::wstring& nameAttribute);
+  // The item's icon in the system image list Images (paths are taken
+  // relative to BaseFolder, the settings folder); -1 when it has none.
+  virtual int GetImageIndex(TVelmarSystemImages* images, const std::wstring& baseFolder) = 0;
   // Writes the item's own element.
   virtual void WriteElement(TVelmarSettingsWriter* writer) = 0;
   // Starts what the item stands for at an autorun occasion; nothing here.
@@ -212,6 +216,16 @@ class TStartFile : public TStartLeaf {
   // "Win+Alt+F10"; empty when the hot key is off or its key is invalid.
   std::string GetHotKeyText() const;
 
+  // Text with "%pdrive%" (the drive of BaseFolder: letter and colon, or
+  // server and share), "%windows%", "%system%" and "%temp%" replaced, in
+  // this order, every occurrence, letter case ignored.
+  static std::wstring ExpandPlaceholders(const std::wstring& text, const std::wstring& baseFolder);
+  // The path with its placeholders expanded, taken relative to BaseFolder
+  // when it is not absolute.
+  std::wstring GetFullPath(const std::wstring& baseFolder) const;
+  // The icon of the Icon file, else of the path.
+  int GetImageIndex(TVelmarSystemImages* images, const std::wstring& baseFolder) override;
+
   void WriteContent(TVelmarSettingsWriter* writer, intptr_t tag) override;
   void ReadContent(TVelmarSettingsReader* reader, const std::string& elementName, bool& handled, int* insertIndex,
                    const std::wstring& nameAttribute) override;
@@ -251,6 +265,7 @@ class TStartNote : public TStartLeaf {
   // Unique within the process; not stored.
   int32_t Id() const { return id_; }
 
+  int GetImageIndex(TVelmarSystemImages*, const std::wstring&) override { return -1; }
   void WriteContent(TVelmarSettingsWriter* writer, intptr_t tag) override;
   void ReadContent(TVelmarSettingsReader* reader, const std::string& elementName, bool& handled, int* insertIndex,
                    const std::wstring& nameAttribute) override;
@@ -268,6 +283,7 @@ class TStartSeparator : public TStartItem {
   VCL_CLASS(TStartSeparator, TStartItem)
  public:
   using inherited::inherited;
+  int GetImageIndex(TVelmarSystemImages*, const std::wstring&) override { return -1; }
   void WriteElement(TVelmarSettingsWriter* writer) override;
   std::wstring GetDisplayCaption() const override { return L"-"; }
 };
@@ -297,6 +313,9 @@ class TStartFolder : public TStartItem {
   const std::wstring& Icon() const { return icon_; }
   void SetIcon(const std::wstring& value);
   bool AutoExpand = false;
+  // The icon of the Icon file (placeholders not expanded) when it has one,
+  // else that of the start menu's programs folder.
+  int GetImageIndex(TVelmarSystemImages* images, const std::wstring& baseFolder) override;
 
   void AddListener(void* tag, TStartListNotifyEvent method);
   // Removes every listener with this method (object and code) and tag.

@@ -1,0 +1,66 @@
+// Where the start-list items take their icons from, and the paths of file
+// items with their placeholders.
+#include <windows.h>
+
+#include "orbisk/app/start_lists.h"
+#include "orbisk/library/shell_utils.h"
+#include "orbisk/library/system_images.h"
+#include "orbisk/library/system_utils.h"
+#include "vcl/file_utils.h"
+#include "vcl/text_utils.h"
+
+namespace {
+
+// The index of "start menu programs" in the special-folder icon table.
+constexpr int kProgramsFolderIcon = 1;
+
+// "C:" of a drive path, "\\server\share" of a network path, else empty.
+std::wstring DrivePart(const std::wstring& path) {
+  if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2);
+  if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
+    size_t share = path.find(L'\\', 2);
+    if (share == std::wstring::npos) return path;
+    size_t end = path.find(L'\\', share + 1);
+    return path.substr(0, end);
+  }
+  return {};
+}
+
+std::wstring ReplaceIgnoringCase(const std::wstring& text, const std::wstring& pattern, const std::wstring& value) {
+  std::wstring lowerText = WideLowerCase(text);
+  std::wstring lowerPattern = WideLowerCase(pattern);
+  std::wstring result;
+  size_t from = 0;
+  for (size_t at = lowerText.find(lowerPattern); at != std::wstring::npos;
+       at = lowerText.find(lowerPattern, from)) {
+    result += text.substr(from, at - from) + value;
+    from = at + pattern.size();
+  }
+  return result + text.substr(from);
+}
+
+}  // namespace
+
+std::wstring TStartFile::ExpandPlaceholders(const std::wstring& text, const std::wstring& baseFolder) {
+  std::wstring result = ReplaceIgnoringCase(text, L"%pdrive%", DrivePart(baseFolder));
+  result = ReplaceIgnoringCase(result, L"%windows%", GetWindowsFolder());
+  result = ReplaceIgnoringCase(result, L"%system%", GetSystemFolder());
+  return ReplaceIgnoringCase(result, L"%temp%", ExcludeTrailingPathDelimiter(GetTempFolder()));
+}
+
+std::wstring TStartFile::GetFullPath(const std::wstring& baseFolder) const {
+  return WideExpandRelativePath(baseFolder, ExpandPlaceholders(path_, baseFolder));
+}
+
+int TStartFile::GetImageIndex(TVelmarSystemImages* images, const std::wstring& baseFolder) {
+  const std::wstring& file = icon_.empty() ? path_ : icon_;
+  return images->GetFileIconIndex(WideExpandRelativePath(baseFolder, ExpandPlaceholders(file, baseFolder)));
+}
+
+int TStartFolder::GetImageIndex(TVelmarSystemImages* images, const std::wstring& baseFolder) {
+  if (!icon_.empty()) {
+    int index = images->GetFileIconIndex(WideExpandRelativePath(baseFolder, icon_));
+    if (index != -1) return index;
+  }
+  return images->GetSpecialFolderIconIndex(kProgramsFolderIcon);
+}

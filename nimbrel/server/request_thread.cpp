@@ -66,6 +66,7 @@ DWORD RequestParserThread::Run() {
 void RequestParserThread::Serve() {
   for (bool first = true; !StopRequested(); first = false) {
     HttpRequest request(socket_, aggregator_);
+    request.GetReporter().SetStopEvent(GetStopEvent());
     request.Log(TraceDebug, "Receiving header...");
     if (!ReadHeader(request, first)) return;
     request.Log(TraceDebug, "Requested");

@@ -27,7 +27,11 @@ void TransferStatusReporter::Progress(int direction, uint32_t bytes) {
   aggregator_->Progress(this, direction, bytes);
   for (int pause = 0; pause < kHoldBackPauses; ++pause) {
     if (!aggregator_->IsOverLimit(this, direction)) return;
-    pause_(kHoldBackPauseMs);
+    if (stopEvent_ == nullptr) {
+      pause_(kHoldBackPauseMs);
+    } else if (WaitForSingleObject(stopEvent_, kHoldBackPauseMs) == WAIT_OBJECT_0) {
+      return;  // stopping: the connection's next socket call fails at once
+    }
   }
 }
 

@@ -97,12 +97,16 @@ class TransferStatusReporter {
 
   // The pause of the hold-back (Sleep unless a test replaces it).
   void SetPauseFunction(PauseFunction pause) { pause_ = pause; }
+  // With a stop event (the connection thread's), the hold-back waits on it
+  // instead of pausing and ends as soon as it is set.
+  void SetStopEvent(HANDLE event) { stopEvent_ = event; }
 
  private:
   static void SleepPause(DWORD milliseconds);
 
   TransferStatusAggregator* aggregator_ = nullptr;
   PauseFunction pause_ = &SleepPause;
+  HANDLE stopEvent_ = nullptr;
 };
 
 }  // namespace Oxlet

@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""Download throughput of three servers side by side, and the throttle check.
+
+Run by scripts/bench, which builds the programs and starts the Wine session
+(the environment it exports reaches the Wine programs started here).
+
+For each server and each count of parallel downloads, every client fetches
+the whole test file with curl; the figures are the combined throughput and
+the CPU time the server side spent per gigabyte moved (for Wine programs
+their process plus the wineserver of the session).
+"""
+
+import argparse
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def cpu_seconds(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])  # utime, stime
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / TICKS
+
+
+def children(pid):
+    try:
+        out = subprocess.run(["ps", "-o", "pid=", "--ppid", str(pid)], capture_output=True, text=True).stdout
+    except OSError:
+        return []
+    return [int(p) for p in out.split()]
+
+
+def wait_for_port(port, process, seconds=60):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError(f"server ended with {process.returncode} before listening")
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
+                return
+        except OSError:
+            time.sleep(0.2)
+    raise RuntimeError(f"nothing listens on port {port}")
+
+
+class Server:
+    """A server process; measured() lists the PIDs whose CPU time counts."""
+
+    def __init__(self, name, command, port, extra_pids=(), quit_request=True, cwd=None):
+        self.name = name
+        self.port = port
+        self.quit_request = quit_request
+        self.extra_pids = list(extra_pids)
+        self.process = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for_port(port, self.process)
+
+    def measured(self):
+        return [self.process.pid] + children(self.process.pid) + self.extra_pids
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}/{path}"
+
+    def stop(self):
+        if self.process.poll() is None and self.quit_request:
+            try:
+                urllib.request.urlopen(self.url("quit"), timeout=5).read()
+            except OSError:
+                pass
+        else:
+            self.process.terminate()
+        try:
+            self.process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def run_downloads(server, path, count, size, source_addresses=None):
+    """count parallel curls of path; returns (seconds, cpu seconds, per-client seconds)."""
+    pids = server.measured()
+    cpu_before = cpu_seconds(pids)
+    start = time.time()
+    clients = []
+    for i in range(count):
+        command = ["curl", "-s", "-o", "/dev/null", "-w", "%{size_download} %{time_total}", server.url(path)]
+        if source_addresses:
+            command[1:1] = ["--interface", source_addresses[i % len(source_addresses)]]
+        clients.append(subprocess.Popen(command, stdout=subprocess.PIPE, text=True))
+    results = []
+    for client in clients:
+        out, _ = client.communicate()
+        got, seconds = out.split()
+        if int(got) != size:
+            raise RuntimeError(f"{server.name}: a client received {got} of {size} bytes")
+        results.append(float(seconds))
+    elapsed = time.time() - start
+    return elapsed, cpu_seconds(pids) - cpu_before, results
+
+
+def make_file(path, size):
+    if os.path.exists(path) and os.path.getsize(path) == size:
+        return
+    with open(path, "wb") as f:
+        left = size
+        chunk = os.urandom(1 << 20)
+        while left > 0:
+            f.write(chunk[: min(left, len(chunk))])
+            left -= len(chunk)
+    os.chmod(path, 0o644)
+
+
+def to_windows(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def start_server(name, args, data, port, file_name, wineserver_pid):
+    wine_pids = [wineserver_pid] if wineserver_pid else []
+    if name == "nimbrel":
+        exe = os.path.join(args.bin, "nimbrel_bench_server.exe")
+        return Server(name, ["wine", exe, str(port), to_windows(data), "-1"], port, wine_pids)
+    if name == "limit":
+        exe = os.path.join(args.bin, "limit_sender.exe")
+        return Server(name, ["wine", exe, str(port), to_windows(os.path.join(data, file_name))], port, wine_pids)
+    if name == "nginx":
+        conf = os.path.join(data, "nginx.conf")
+        with open(conf, "w") as f:
+            f.write(f"""worker_processes auto;
+error_log {data}/nginx-error.log;
+pid {data}/nginx.pid;
+events {{ worker_connections 1024; }}
+http {{
+  access_log {data}/nginx-access.log;
+  client_body_temp_path {data}/nginx-tmp;
+  proxy_temp_path {data}/nginx-tmp;
+  fastcgi_temp_path {data}/nginx-tmp;
+  uwsgi_temp_path {data}/nginx-tmp;
+  scgi_temp_path {data}/nginx-tmp;
+  sendfile on;
+  server {{
+    listen 127.0.0.1:{port};
+    root {data};
+    location = /quit {{ return 200; }}
+  }}
+}}
+""")
+        os.makedirs(os.path.join(data, "nginx-tmp"), exist_ok=True)
+        return Server(name, [args.nginx, "-p", data, "-c", conf, "-g", "daemon off;"], port, quit_request=False)
+    raise ValueError(name)
+
+
+def throughput(args, data, wineserver_pid):
+    size = args.mb * 1024 * 1024
+    file_name = "bench.bin"
+    make_file(os.path.join(data, file_name), size)
+    subprocess.run(["cat", os.path.join(data, file_name)], stdout=subprocess.DEVNULL, check=True)
+    servers = []
+    try:
+        for name in args.servers:
+            servers.append(start_server(name, args, data, free_port(), file_name, wineserver_pid))
+        for server in servers:
+            run_downloads(server, file_name, 1, size)  # warm-up
+        # Runs alternate between the servers, so that a slow phase of the
+        # machine touches all of them alike; each figure is the median.
+        rows = []
+        for count in args.parallel:
+            runs = {server.name: [] for server in servers}
+            for _ in range(args.repeat):
+                for server in servers:
+                    elapsed, cpu, _ = run_downloads(server, file_name, count, size)
+                    moved = size * count
+                    runs[server.name].append((moved / elapsed / 1e6, cpu / (moved / 1e9)))
+            for server in servers:
+                speeds = sorted(r[0] for r in runs[server.name])
+                cpus = sorted(r[1] for r in runs[server.name])
+                rows.append((server.name, count, speeds[len(speeds) // 2], cpus[len(cpus) // 2]))
+                print(f"  {server.name:8} x{count:<3} runs: " +
+                      " ".join(f"{mbs:.0f}" for mbs, _ in runs[server.name]) + " MB/s", flush=True)
+    finally:
+        for server in servers:
+            server.stop()
+    print()
+    print(f"Download throughput, {args.mb} MiB per client, log on, unthrottled, median of {args.repeat} runs")
+    print(f"{'server':10}{'clients':>8}{'MB/s':>12}{'CPU s/GB':>12}{'of limit':>10}")
+    limits = {count: mbs for name, count, mbs, _ in rows if name == "limit"}
+    for name, count, mbs, cpu in rows:
+        share = f"{100 * mbs / limits[count]:.0f}%" if count in limits else "-"
+        print(f"{name:10}{count:>8}{mbs:>12.1f}{cpu:>12.2f}{share:>10}")
+
+
+def throttle(args, data, wineserver_pid):
+    size = 2000000
+    file_name = "throttle.bin"
+    make_file(os.path.join(data, file_name), size)
+    port = free_port()
+    exe = os.path.join(args.bin, "nimbrel_bench_server.exe")
+    server = Server("nimbrel", ["wine", exe, str(port), to_windows(data), "100000"], port)
+    try:
+        elapsed, _, each = run_downloads(server, file_name, 2, size, ["127.0.0.1", "127.0.0.2"])
+    finally:
+        server.stop()
+    expected = 2 * size / 100000
+    verdict = "within 20%" if abs(elapsed - expected) <= 0.2 * expected else "OUTSIDE 20%"
+    print()
+    print("Throttle: total download limit 100000 B/s, clients 127.0.0.1 and 127.0.0.2, 2,000,000 bytes each")
+    print(f"  clients finished after {each[0]:.1f} s and {each[1]:.1f} s; all done after {elapsed:.1f} s "
+          f"(expected about {expected:.0f} s: {verdict})")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True, help="folder of the built programs")
+    parser.add_argument("--data", help="folder for the test files (a temporary one by default)")
+    parser.add_argument("--wineserver-pid", type=int, default=0)
+    parser.add_argument("--mb", type=int, default=1024)
+    parser.add_argument("--parallel", default="1 8 64")
+    parser.add_argument("--servers", default="nimbrel limit nginx")
+    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--throttle", type=int, default=1)
+    parser.add_argument("--nginx", default=shutil.which("nginx") or "/usr/sbin/nginx")
+    args = parser.parse_args()
+    args.parallel = [int(n) for n in args.parallel.split()]
+    args.servers = args.servers.split()
+    if not args.wineserver_pid:
+        print("note: the wineserver of this prefix was not started here; its CPU time is not counted")
+    data = args.data or tempfile.mkdtemp(prefix="nimbrel-bench-")
+    os.makedirs(data, exist_ok=True)
+    os.chmod(data, 0o755)  # nginx's workers read the files under another user
+    try:
+        if args.servers and args.parallel:
+            throughput(args, data, args.wineserver_pid)
+        if args.throttle:
+            throttle(args, data, args.wineserver_pid)
+    finally:
+        if not args.data:
+            shutil.rmtree(data, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -7,7 +7,8 @@
 // Items are made with Class::Create(folder, caption), which makes them know
 // their group and depth without putting them in its list yet; the group's
 // Add or Insert does that. A group owns its children and its listeners.
-// How items read and write their XML elements lives in start_list_xml.cpp.
+// How items read and write their XML elements lives in start_list_xml.cpp,
+// where their icons and file paths come from in start_list_icons.cpp.
 #pragma once
 
 #include <windows.h>

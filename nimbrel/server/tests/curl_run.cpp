@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "foundation/text_conversion.h"
-#include "scratch_folder.h"
+#include "test_support.h"
 
-namespace Oxlet::ServerTesting {
+namespace Oxlet::Testing {
 
 namespace {
 
@@ -78,4 +78,4 @@ CurlResult CurlRun::Wait(int timeoutMs) {
   return result;
 }
 
-}  // namespace Oxlet::ServerTesting
+}  // namespace Oxlet::Testing

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace Oxlet::ServerTesting {
+namespace Oxlet::Testing {
 
 struct CurlResult {
   bool finished = false;  // the marker appeared in time
@@ -30,4 +30,4 @@ class CurlRun {
   std::wstring marker_;
 };
 
-}  // namespace Oxlet::ServerTesting
+}  // namespace Oxlet::Testing

@@ -2,7 +2,7 @@
 // the folder handler, and curl as the client from 127.0.0.1 and 127.0.0.2.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <winsock2.h>
+#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -11,18 +11,18 @@
 #include "curl_run.h"
 #include "folder_download_handler.h"
 #include "foundation/quindle_config.h"
-#include "scratch_folder.h"
 #include "server/transfer_table.h"
 #include "server/web_server.h"
+#include "test_support.h"
 
 namespace Oxlet {
 namespace {
 
-using ServerTesting::CurlResult;
-using ServerTesting::CurlRun;
-using ServerTesting::FolderDownloadHandler;
-using ServerTesting::ScratchFolder;
-using ServerTesting::WriteWholeFile;
+using Testing::CurlResult;
+using Testing::CurlRun;
+using Testing::FolderDownloadHandler;
+using Testing::TestFolder;
+using Testing::WriteWholeFile;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -30,22 +30,6 @@ std::string Pattern(size_t size) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
   return bytes;
-}
-
-// A port nothing listens on right now.
-uint16_t FreePort() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int length = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  closesocket(s);
-  WSACleanup();
-  return ntohs(address.sin_port);
 }
 
 // Polls until the condition holds, at most timeoutMs.
@@ -70,10 +54,8 @@ class DownloadServer_e2e : public ::testing::Test {
     server_ = std::make_unique<WebServer>();
     server_->SetRequestHandler(&handler_);
     server_->SetTransferStatusAggregator(&table_);
-    for (int attempt = 0; attempt < 5 && !listening_; ++attempt) {
-      port_ = FreePort();
-      listening_ = server_->Listen(port_);
-    }
+    listening_ = server_->Listen(0);  // a free port the system picks
+    port_ = server_->GetPort();
   }
 
   ~DownloadServer_e2e() override {
@@ -114,14 +96,14 @@ class DownloadServer_e2e : public ::testing::Test {
     return 0;
   }
 
-  ScratchFolder folder_;
+  TestFolder folder_;
   QuindleConfig config_;
   IPFilter filter_;
   ConnectionCountLimitManager limits_;
   GuiTransferStatusAggregator table_;
   FolderDownloadHandler handler_;
   std::unique_ptr<WebServer> server_;
-  uint16_t port_ = 0;
+  int port_ = -1;
   bool listening_ = false;
 };
 

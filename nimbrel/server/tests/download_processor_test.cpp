@@ -3,26 +3,24 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <functional>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "foundation/mime_type_table.h"
 #include "foundation/mirv_file.h"
-#include "foundation/trace.h"
-#include "loopback_pair.h"
-#include "scratch_folder.h"
+#include "loopback.h"
 #include "server/http_request.h"
 #include "server/transfer_table.h"
+#include "test_support.h"
 
 namespace Oxlet {
 namespace {
 
-using ServerTesting::LoopbackPair;
-using ServerTesting::ScratchFolder;
-using ServerTesting::WriteWholeFile;
+using Testing::TestFolder;
+using Testing::TraceCapture;
+using Testing::WriteWholeFile;
 using ::testing::HasSubstr;
-using ::testing::Not;
 
 TEST(TransferChunkSizeTest, HalfTheSpeedInWholeKilobytesWithinBounds) {
   struct {
@@ -51,25 +49,35 @@ TEST(TransferChunkSizeTest, BufferShrinksOnlyBelowHalfItsCapacity) {
   EXPECT_LT(buffer.capacity(), 262144u);
 }
 
-// Collects the trace lines of a test.
-class TraceRecorder {
- public:
-  TraceRecorder() { SetTraceSink(&TraceRecorder::Sink, this); }
-  ~TraceRecorder() { SetTraceSink(nullptr, nullptr); }
-  std::string Text() {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return text_;
+// Runs serve on the server end of a loopback pair with a request bound to
+// the aggregator; answers what the client received until the server end
+// closed, or, with a limit, until the client left after that many bytes.
+std::string Exchange(TransferStatusAggregator* aggregator, const std::function<void(HttpRequest&)>& serve,
+                     size_t leaveAfter = static_cast<size_t>(-1)) {
+  Testing::SocketLibrary sockets;
+  Testing::SocketPair pair;
+  std::string received;
+  std::thread reader([&] {
+    if (leaveAfter == static_cast<size_t>(-1)) {
+      received = Testing::ReadUntilClosed(pair.client);
+      return;
+    }
+    char buffer[65536];
+    try {
+      while (received.size() < leaveAfter) received.append(buffer, pair.client.Receive(buffer, sizeof buffer));
+    } catch (const socket_exception&) {
+    }
+    pair.client.Close();
+  });
+  {
+    HttpRequest request(pair.server, aggregator);
+    request.MutableHead().path = "docs/file";
+    serve(request);
   }
-
- private:
-  static void Sink(void* object, int level, const char* text) {
-    auto* self = static_cast<TraceRecorder*>(object);
-    std::lock_guard<std::mutex> guard(self->mutex_);
-    self->text_ += std::to_string(level) + " " + text + "\n";
-  }
-  std::mutex mutex_;
-  std::string text_;
-};
+  pair.server.Close();
+  reader.join();
+  return received;
+}
 
 std::string Pattern(size_t size) {
   std::string bytes(size, '\0');
@@ -86,36 +94,32 @@ class DownloadProcessorTest : public ::testing::Test {
     MimeTypeTable::Instance().Load(kTypes, sizeof kTypes - 1);
   }
 
-  // Serves the file through a request on a loopback pair; what the client
-  // received.
-  std::string Serve(const std::wstring& name, const char* range = nullptr, size_t closeAfter = size_t(-1)) {
-    LoopbackPair pair;
-    EXPECT_TRUE(pair.IsConnected());
-    pair.StartReading(closeAfter);
-    {
-      HttpRequest request(pair.server, &table_);
-      request.MutableHead().path = "docs/file";
-      ByteRangeSet ranges;
-      if (range != nullptr) {
-        ranges.Parse(range);
-        const int64_t size = GetPathFileSize(folder_.File(name));
-        EXPECT_TRUE(ranges.Validate(size < 0 ? 0 : size));
-      }
-      DownloadRequestProcessor processor("docs/file", folder_.File(name), range != nullptr, ranges);
-      if (kickFirst_) {
-        table_.SetAddress(&request.GetReporter(), "127.0.0.1");
-        table_.KickConnection(table_.Snapshot().back().displayId);
-      }
-      processor.Process(request);
-      if (!table_.Snapshot().empty()) lastRecord_ = table_.Snapshot().back();
-    }
-    return pair.FinishReading();
+  // Serves the file through the processor; what the client received.
+  std::string Serve(const std::wstring& name, const char* range = nullptr, size_t leaveAfter = size_t(-1)) {
+    return Exchange(
+        &table_,
+        [&](HttpRequest& request) {
+          ByteRangeSet ranges;
+          if (range != nullptr) {
+            ranges.Parse(range);
+            const int64_t size = GetPathFileSize(folder_.File(name));
+            EXPECT_TRUE(ranges.Validate(size < 0 ? 0 : size));
+          }
+          DownloadRequestProcessor processor("docs/file", folder_.File(name), range != nullptr, ranges);
+          if (kickFirst_) {
+            table_.SetAddress(&request.GetReporter(), "127.0.0.1");
+            table_.KickConnection(table_.Snapshot().back().displayId);
+          }
+          processor.Process(request);
+          if (!table_.Snapshot().empty()) lastRecord_ = table_.Snapshot().back();
+        },
+        leaveAfter);
   }
 
-  ScratchFolder folder_;
+  TestFolder folder_;
   int64_t now_ = 0;
   GuiTransferStatusAggregator table_;
-  TraceRecorder trace_;
+  TraceCapture trace_;
   ConnectionStatus lastRecord_;
   bool kickFirst_ = false;
 };
@@ -126,7 +130,7 @@ TEST_F(DownloadProcessorTest, WholeFileAnswers200) {
                 Pattern(1000));
   EXPECT_EQ(lastRecord_.download.totalSize, 1000u);
   EXPECT_EQ(lastRecord_.download.position, 1000u);
-  EXPECT_THAT(trace_.Text(), HasSubstr("SendFile"));
+  EXPECT_TRUE(trace_.Contains("SendFile"));
   EXPECT_EQ(table_.GetConnectionCount(), 0u);  // the request's end removed it
 }
 
@@ -168,7 +172,7 @@ TEST_F(DownloadProcessorTest, FileThatCannotBeOpenedAnswers500) {
   const std::string answer = Serve(L"missing.txt");
   EXPECT_THAT(answer, HasSubstr("HTTP/1.1 500 Internal Server Error\r\n"));
   EXPECT_THAT(answer, HasSubstr("\r\n\r\nCannot open file"));
-  EXPECT_THAT(trace_.Text(), HasSubstr("(Cannot open file)"));
+  EXPECT_TRUE(trace_.Contains("(Cannot open file)"));
 }
 
 TEST_F(DownloadProcessorTest, KickedConnectionEndsWithTheFailureLine) {
@@ -177,19 +181,17 @@ TEST_F(DownloadProcessorTest, KickedConnectionEndsWithTheFailureLine) {
   // no body byte follows.
   EXPECT_EQ(Serve(L"thousand.txt"),
             "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nContent-Type: text/plain\r\nConnection:close\r\n\r\n");
-  const std::string log = trace_.Text();
-  EXPECT_THAT(log, HasSubstr("(Connection was kicked.): docs/file"));
-  EXPECT_THAT(log, Not(HasSubstr("SendFile 성공")));
+  EXPECT_TRUE(trace_.Contains("(Connection was kicked.): docs/file"));
+  EXPECT_FALSE(trace_.Contains("SendFile 성공"));
 }
 
 TEST_F(DownloadProcessorTest, ClientThatLeavesEndsWithTheFailureLine) {
   WriteWholeFile(folder_.File(L"big.bin"), std::string(32 << 20, 'x'));
   const std::string received = Serve(L"big.bin", nullptr, 100000);
   EXPECT_LT(received.size(), size_t(32 << 20));
-  const std::string log = trace_.Text();
-  EXPECT_THAT(log, HasSubstr("SendFile 시작"));
-  EXPECT_THAT(log, HasSubstr("SendFile 실패"));
-  EXPECT_THAT(log, Not(HasSubstr("SendFile 성공")));
+  EXPECT_TRUE(trace_.Contains("SendFile 시작"));
+  EXPECT_TRUE(trace_.Contains("SendFile 실패"));
+  EXPECT_FALSE(trace_.Contains("SendFile 성공"));
 }
 
 // Delivers only the first limit bytes of the file, as a file that shrank
@@ -208,17 +210,13 @@ class ShrinkingFile : public MirvFile {
 };
 
 TEST_F(DownloadProcessorTest, ShrunkFileIsNeverPadded) {
-  LoopbackPair pair;
-  ASSERT_TRUE(pair.IsConnected());
-  pair.StartReading();
-  {
-    HttpRequest request(pair.server, &table_);
+  const std::string received = Exchange(&table_, [&](HttpRequest& request) {
     request.SetHeaderEnded();  // only the body is looked at
     ShrinkingFile file(600);
     ASSERT_TRUE(file.Open(folder_.File(L"thousand.txt"), MirvFileRead, false));
     EXPECT_THROW(SendFileBlocks(request, file, 1000), std::runtime_error);
-  }
-  EXPECT_EQ(pair.FinishReading(), Pattern(600));
+  });
+  EXPECT_EQ(received, Pattern(600));
 }
 
 // Answers a fixed speed and counts how often it was asked: once per block.
@@ -245,18 +243,14 @@ TEST_F(DownloadProcessorTest, BlocksFollowTheMeasuredSpeed) {
     int blocks;
   } cases[] = {{1000000, 4}, {0, 1024}, {8192, 256}};
   for (const auto& c : cases) {
-    LoopbackPair pair;
-    ASSERT_TRUE(pair.IsConnected());
-    pair.StartReading();
     FixedSpeedAggregator aggregator(c.speed);
-    {
-      HttpRequest request(pair.server, &aggregator);
+    const std::string received = Exchange(&aggregator, [&](HttpRequest& request) {
       request.SetHeaderEnded();
       MirvFile file;
       ASSERT_TRUE(file.Open(folder_.File(L"mega.bin"), MirvFileRead, false));
       SendFileBlocks(request, file, 1 << 20);
-    }
-    EXPECT_EQ(pair.FinishReading().size(), size_t(1) << 20);
+    });
+    EXPECT_EQ(received.size(), size_t(1) << 20);
     EXPECT_EQ(aggregator.blocks, c.blocks) << c.speed;
     EXPECT_EQ(aggregator.sent, uint64_t(1) << 20) << c.speed;
   }

@@ -9,7 +9,7 @@
 #include "server/download_processor.h"
 #include "server/http_request.h"
 
-namespace Oxlet::ServerTesting {
+namespace Oxlet::Testing {
 
 namespace {
 
@@ -48,4 +48,4 @@ void FolderDownloadHandler::Handle(HttpRequest& request) {
   DownloadRequestProcessor(path, local, rangeGiven, ranges).Process(request);
 }
 
-}  // namespace Oxlet::ServerTesting
+}  // namespace Oxlet::Testing

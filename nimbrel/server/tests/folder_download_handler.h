@@ -10,7 +10,7 @@
 #include "server/ip_filter.h"
 #include "server/request_handler.h"
 
-namespace Oxlet::ServerTesting {
+namespace Oxlet::Testing {
 
 class FolderDownloadHandler : public HttpRequestHandler {
  public:
@@ -24,4 +24,4 @@ class FolderDownloadHandler : public HttpRequestHandler {
   ConnectionCountLimitManager& limits_;
 };
 
-}  // namespace Oxlet::ServerTesting
+}  // namespace Oxlet::Testing

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "foundation/quindle_config.h"
-#include "scratch_folder.h"
+#include "test_support.h"
 
 namespace Oxlet {
 namespace {
 
-using ServerTesting::ReadWholeFile;
-using ServerTesting::ScratchFolder;
+using Testing::ReadWholeFile;
+using Testing::TestFolder;
 
 TEST(MatchIpPatternTest, Table) {
   struct {
@@ -91,7 +91,7 @@ class IPFilterTest : public ::testing::Test {
 
   std::string SavedFile() const { return ReadWholeFile(folder_.File(L"mount.ini")); }
 
-  ScratchFolder folder_;
+  TestFolder folder_;
   QuindleConfig config_;
   IPFilter filter_;
 };

@@ -63,6 +63,7 @@ void QuindleConfig::RegisterKeys() {
   RegisterString("defaultSkin", defaultSkin, "");
   RegisterString("uiLanguageFile", uiLanguageFile, "");
   RegisterString("lastAddMountDirectory", lastAddMountDirectory, "C:\\");
+  RegisterString("checkServerAddress", checkServerAddress, "");
   RegisterList("mounts", mounts);
   RegisterList("ipFilterTable", ipFilterTable);
   RegisterList("users", users);

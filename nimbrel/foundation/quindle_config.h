@@ -59,6 +59,9 @@ class QuindleConfig : public AbstractConfig {
   std::string defaultSkin;
   std::string uiLanguageFile;
   std::string lastAddMountDirectory;
+  // The base address of the check server (its pages check/*.php lie below
+  // it); empty: no check request is sent.
+  std::string checkServerAddress;
   // Lists rebuilt by their managers; entries are "|"-joined, percent-encoded
   // fields.
   std::vector<std::string> mounts;

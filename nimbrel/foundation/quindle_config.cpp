@@ -64,6 +64,10 @@ void QuindleConfig::RegisterKeys() {
   RegisterString("uiLanguageFile", uiLanguageFile, "");
   RegisterString("lastAddMountDirectory", lastAddMountDirectory, "C:\\");
   RegisterString("checkServerAddress", checkServerAddress, "");
+  RegisterInt("maxConnections", maxConnections, 512);
+  RegisterInt("headerTimeout", headerTimeout, 30000);
+  RegisterInt("bodyTimeout", bodyTimeout, 60000);
+  RegisterInt("keepAliveTimeout", keepAliveTimeout, 15000);
   RegisterList("mounts", mounts);
   RegisterList("ipFilterTable", ipFilterTable);
   RegisterList("users", users);

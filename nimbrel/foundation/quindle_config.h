@@ -62,6 +62,13 @@ class QuindleConfig : public AbstractConfig {
   // The base address of the check server (its pages check/*.php lie below
   // it); empty: no check request is sent.
   std::string checkServerAddress;
+  // Connections served at once, and how long a connection may keep the
+  // server waiting (milliseconds): for a whole request header, for each
+  // receive of a body, and for the next request on a kept-open connection.
+  int maxConnections;
+  int headerTimeout;
+  int bodyTimeout;
+  int keepAliveTimeout;
   // Lists rebuilt by their managers; entries are "|"-joined, percent-encoded
   // fields.
   std::vector<std::string> mounts;

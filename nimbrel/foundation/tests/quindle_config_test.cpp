@@ -92,7 +92,7 @@ TEST(QuindleConfig, LoadsLfFilesWithoutSignatureAndSavesTheGoldenForm) {
   EXPECT_EQ(ReadWholeFile(reloaded.GetFilePath()), golden);
 }
 
-TEST(QuindleConfig, AnEmptyConfigurationSavesTheSignatureAndTwentyFourLines) {
+TEST(QuindleConfig, AnEmptyConfigurationSavesTheSignatureAndTwentyEightLines) {
   TestFolder folder(L"config_empty_save");
   QuindleConfig config(folder.Path());
   config.users = {".anonymous|"};
@@ -101,7 +101,7 @@ TEST(QuindleConfig, AnEmptyConfigurationSavesTheSignatureAndTwentyFourLines) {
   ASSERT_EQ(saved.substr(0, 3), "\xEF\xBB\xBF");
   size_t lines = 0;
   for (size_t at = saved.find("\r\n"); at != std::string::npos; at = saved.find("\r\n", at + 2)) ++lines;
-  EXPECT_EQ(lines, 25u);
+  EXPECT_EQ(lines, 29u);
   EXPECT_NE(saved.find("\r\nlastAddMountDirectory=C:\\\r\n"), std::string::npos);
   EXPECT_EQ(saved.substr(saved.size() - 20), "users+=.anonymous|\r\n");
 }

@@ -26,26 +26,13 @@ std::wstring DrivePart(const std::wstring& path) {
   return {};
 }
 
-std::wstring ReplaceIgnoringCase(const std::wstring& text, const std::wstring& pattern, const std::wstring& value) {
-  std::wstring lowerText = WideLowerCase(text);
-  std::wstring lowerPattern = WideLowerCase(pattern);
-  std::wstring result;
-  size_t from = 0;
-  for (size_t at = lowerText.find(lowerPattern); at != std::wstring::npos;
-       at = lowerText.find(lowerPattern, from)) {
-    result += text.substr(from, at - from) + value;
-    from = at + pattern.size();
-  }
-  return result + text.substr(from);
-}
-
 }  // namespace
 
 std::wstring TStartFile::ExpandPlaceholders(const std::wstring& text, const std::wstring& baseFolder) {
-  std::wstring result = ReplaceIgnoringCase(text, L"%pdrive%", DrivePart(baseFolder));
-  result = ReplaceIgnoringCase(result, L"%windows%", GetWindowsFolder());
-  result = ReplaceIgnoringCase(result, L"%system%", GetSystemFolder());
-  return ReplaceIgnoringCase(result, L"%temp%", ExcludeTrailingPathDelimiter(GetTempFolder()));
+  std::wstring result = WideReplaceText(text, L"%pdrive%", DrivePart(baseFolder));
+  result = WideReplaceText(result, L"%windows%", GetWindowsFolder());
+  result = WideReplaceText(result, L"%system%", GetSystemFolder());
+  return WideReplaceText(result, L"%temp%", ExcludeTrailingPathDelimiter(GetTempFolder()));
 }
 
 std::wstring TStartFile::GetFullPath(const std::wstring& baseFolder) const {

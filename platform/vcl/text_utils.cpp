@@ -101,6 +101,20 @@ std::wstring WideLowerCase(const std::wstring& text) {
   return out;
 }
 
+std::wstring WideReplaceText(const std::wstring& text, const std::wstring& pattern, const std::wstring& value) {
+  if (pattern.empty()) return text;
+  // Lower-case folding keeps the length, so positions carry over.
+  std::wstring lowerText = WideLowerCase(text);
+  std::wstring lowerPattern = WideLowerCase(pattern);
+  std::wstring result;
+  size_t from = 0;
+  for (size_t at = lowerText.find(lowerPattern); at != std::wstring::npos; at = lowerText.find(lowerPattern, from)) {
+    result += text.substr(from, at - from) + value;
+    from = at + pattern.size();
+  }
+  return result + text.substr(from);
+}
+
 int AnsiCompareText(const std::string& a, const std::string& b) {
   return CompareResult(CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
                                       b.data(), static_cast<int>(b.size())));

@@ -21,6 +21,9 @@ int AnsiCompareStr(const std::string& a, const std::string& b);
 int WideCompareText(const std::wstring& a, const std::wstring& b);
 int WideCompareStr(const std::wstring& a, const std::wstring& b);
 bool AnsiSameText(const std::string& a, const std::string& b);
+// Text with every occurrence of Pattern replaced by Value, letter case
+// ignored (the library's string replace with replace-all and ignore-case).
+std::wstring WideReplaceText(const std::wstring& text, const std::wstring& pattern, const std::wstring& value);
 
 // Removes leading and trailing blanks and control characters.
 std::string Trim(const std::string& text);

@@ -71,4 +71,11 @@ TEST(TextUtils, TrimsFoldsCaseAndFormatsHex) {
   EXPECT_EQ(Utf8ToWide("\xed\x95\x9c"), L"\uD55C");
 }
 
+TEST(TextUtils, ReplacesEveryOccurrenceIgnoringCase) {
+  EXPECT_EQ(WideReplaceText(L"%Path%;%PATH%;x", L"%path%", L"C:\\bin"), L"C:\\bin;C:\\bin;x");
+  EXPECT_EQ(WideReplaceText(L"aaa", L"aa", L"b"), L"ba");     // left to right, no overlaps
+  EXPECT_EQ(WideReplaceText(L"%a%", L"%A%", L"%a%"), L"%a%");  // the value is not searched again
+  EXPECT_EQ(WideReplaceText(L"abc", L"", L"x"), L"abc");
+}
+
 }  // namespace

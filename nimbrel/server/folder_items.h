@@ -1,0 +1,34 @@
+// The disk below the shares as the processors see it: the items of a folder
+// as a page shows them, the attributes of a share's local path, and the
+// local path of a new name inside a shared folder.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/directory_iterator.h"
+
+namespace Oxlet {
+
+class MountManager;
+class RequestPath;
+
+// Calls visit for every item of the folder in the order the search finds
+// them, leaving out "." and ".." and, unless showHidden, hidden and system
+// items. A folder that cannot be read has no items.
+void ForEachFolderItem(const std::wstring& folder, bool showHidden,
+                       const std::function<void(const DirectoryIterator& item)>& visit);
+
+// The attributes, times and size of a path; false when they cannot be read
+// or the path is marked offline.
+bool ReadPresentAttributes(const std::wstring& path, WIN32_FILE_ATTRIBUTE_DATA& data);
+
+// The local path of a name (or a relative path) inside the request path's
+// folder: joined with a separator and held to the share's root by the share
+// manager's checks of every segment and of the full path; "" when the name
+// or the folder is refused.
+std::wstring LocalPathInFolder(const MountManager& mounts, const RequestPath& folder, const std::wstring& name);
+
+}  // namespace Oxlet

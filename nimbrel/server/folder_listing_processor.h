@@ -1,0 +1,115 @@
+// The share list and folder listings: an HTML page through the request's
+// skin with the entries (shares, or the items of one local folder) sorted
+// folders first, their links, dates and sizes, and the page variables the
+// skins use (address, free space, parent link, upload target, the skins
+// and the plugins the user may run). A folder named without its trailing
+// "/" is redirected to the same path with it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/account_manager.h"
+#include "foundation/text_content.h"
+
+namespace Oxlet {
+
+class HttpRequest;
+class MountManager;
+class ServerContext;
+
+// One row of a listing.
+struct FileEntry {
+  enum Kind : int32_t { Folder = 1, File = 2 };
+
+  std::wstring name;  // as shown
+  std::string link;   // relative, percent-encoded; folders end in "/"
+  std::string date;   // FormatFileTime of the last write
+  std::string size;   // with thousands separators; empty for folders
+  int32_t kind = File;
+};
+
+// Folders before files; within a kind, the user's locale order ignoring
+// letter case.
+bool CompareFileEntries(const FileEntry& a, const FileEntry& b);
+
+class FileEntryList {
+ public:
+  void AddFile(const std::wstring& name, const FILETIME& lastWrite, uint64_t size);
+  void AddFolder(const std::wstring& name, const FILETIME& lastWrite);
+  // A folder or file entry for the path on disk; false, with a level-8
+  // trace, when its attributes cannot be read or it is offline.
+  bool AddPath(const std::wstring& name, const std::wstring& localPath);
+  // Sorts the entries, then sets the list "$files" ("$name", "$link",
+  // "$date", "$size", and "$is_folder" for folders) and "$total_size".
+  void SetRows(TextContent& content);
+
+  const std::vector<FileEntry>& GetEntries() const { return entries_; }
+  int64_t GetTotal() const { return total_; }
+
+ private:
+  std::vector<FileEntry> entries_;
+  int64_t total_ = 0;  // the sizes of the file entries
+};
+
+// What one page shows.
+struct ListPageData {
+  bool parent = false;     // "$free_space" and "$display_upper"
+  bool upload = false;     // "$upload_path"
+  bool showFiles = false;  // "$show_files" and the rows
+  std::string content;     // "$content"; a listing leaves it empty
+  std::string address;     // "$address"
+  std::wstring localFolder;  // whose volume's free space is shown
+  FileEntryList entries;
+};
+
+// A plugin the user may run, as a listing offers it.
+struct ListedPlugin {
+  std::string id;
+  std::string name;
+  int type = 0;
+};
+
+// Bits of a plugin's type.
+constexpr int kViewPluginType = 1;
+constexpr int kActionPluginType = 2;
+constexpr int kFolderViewPluginType = 4;  // a view offered on folder pages only
+
+// "$view_plugins" and "$action_plugins" (both set, also empty) with a row
+// {"$id", "$name"} per offer: a view row for type bit 1, another one for
+// bit 4 on folder pages, an action row for bit 2.
+void SetPluginRows(TextContent& content, const std::vector<ListedPlugin>& plugins, bool shareList);
+
+// The text before the first "/" (all of it without one), and after it.
+std::string GetFirstSegment(const std::string& path);
+std::string GetAfterFirstSegment(const std::string& path);
+
+class ListRequestProcessor {
+ public:
+  // rights: the user's on the requested share, as the dispatch found them.
+  ListRequestProcessor(ServerContext& server, Authority rights);
+  virtual ~ListRequestProcessor() = default;
+
+  // In skin developers mode the folder skins are read again first, and
+  // listings run one at a time.
+  void Process(HttpRequest& request);
+
+ private:
+  void SendList(HttpRequest& request);
+  void ListShares(FileEntryList& entries);
+  void ListFolder(FileEntryList& entries, const std::wstring& localFolder);
+  void SendPage(ListPageData& page);
+  void SetSkinList(TextContent& content);
+  void SetPluginLists(TextContent& content);
+
+  ServerContext& server_;
+  MountManager& mounts_;
+  HttpRequest* request_ = nullptr;
+  Authority rights_;
+  bool shareList_ = false;
+};
+
+}  // namespace Oxlet

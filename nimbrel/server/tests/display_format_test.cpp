@@ -1,0 +1,65 @@
+#include "server/display_format.h"
+
+#include <gtest/gtest.h>
+
+namespace Oxlet {
+namespace {
+
+TEST(DisplayFormatTest, ThousandsSeparators) {
+  struct {
+    int64_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},           {999, "999"},
+      {1000, "1,000"},    {1001, "1,001"},
+      {1234567, "1,234,567"}, {1234567890, "1,234,567,890"},
+      {-1000, "-1,000"},  {INT64_MIN, "-9,223,372,036,854,775,808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.value), c.text) << c.value;
+}
+
+TEST(DisplayFormatTest, DoublesWithSixSignificantDigits) {
+  EXPECT_EQ(FormatDouble(50.0), "50");
+  EXPECT_EQ(FormatDouble(37.5), "37.5");
+  EXPECT_EQ(FormatDouble(100.0 / 3.0), "33.3333");
+  EXPECT_EQ(FormatDouble(0.0), "0");
+}
+
+SYSTEMTIME Local(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+  SYSTEMTIME time{};
+  time.wYear = year;
+  time.wMonth = month;
+  time.wDay = day;
+  time.wHour = hour;
+  time.wMinute = minute;
+  return time;
+}
+
+TEST(DisplayFormatTest, LocalTimesOnTheTwelveHourClock) {
+  struct {
+    SYSTEMTIME time;
+    const char* text;
+  } cases[] = {
+      {Local(2009, 4, 18, 0, 5), "2009-04-18 AM 12:05"},
+      {Local(2009, 4, 18, 13, 7), "2009-04-18 PM 01:07"},
+      {Local(2009, 4, 18, 12, 0), "2009-04-18 PM 12:00"},
+      {Local(2009, 4, 18, 11, 59), "2009-04-18 AM 11:59"},
+      {Local(1999, 12, 31, 23, 59), "1999-12-31 PM 11:59"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatLocalTime(c.time), c.text) << c.text;
+}
+
+TEST(DisplayFormatTest, FileTimesAreShownInLocalTime) {
+  SYSTEMTIME local = Local(2009, 4, 18, 0, 5);
+  SYSTEMTIME utc;
+  FILETIME time;
+  ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc));
+  ASSERT_TRUE(SystemTimeToFileTime(&utc, &time));
+  EXPECT_EQ(FormatFileTime(time), "2009-04-18 AM 12:05");
+  // Beyond what a system time can hold.
+  const FILETIME invalid{0xFFFFFFFFu, 0xFFFFFFFFu};
+  EXPECT_EQ(FormatFileTime(invalid), "");
+}
+
+}  // namespace
+}  // namespace Oxlet

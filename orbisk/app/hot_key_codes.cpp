@@ -17,6 +17,29 @@ constexpr uint32_t kModifierBits[kHotKeyModifierCount] = {
     kHotKeyWin | kHotKeyShift | kHotKeyCtrl | kHotKeyAlt  // 11 Win+Shift+Ctrl+Alt
 };
 
+constexpr const char* kModifierNames[kHotKeyModifierCount] = {
+    "Ctrl + Alt",
+    "Shift + Ctrl",
+    "Shift + Alt",
+    "Shift + Ctrl + Alt",
+    "Windows",
+    "Windows + Shift",
+    "Windows + Ctrl",
+    "Windows + Alt",
+    "Windows + Ctrl + Alt",
+    "Windows + Shift + Ctrl",
+    "Windows + Shift + Alt",
+    "Windows + Shift + Ctrl + Alt",
+};
+
+// The modifier words of HotKeyText in their order, with their bits.
+struct TModifierWord {
+  const char* Word;
+  uint32_t Bits;
+};
+constexpr TModifierWord kModifierWords[] = {
+    {"Win", kHotKeyWin}, {"Shift", kHotKeyShift}, {"Ctrl", kHotKeyCtrl}, {"Alt", kHotKeyAlt}};
+
 }  // namespace
 
 uint32_t HotKeyModifierBits(int32_t modifierIndex) {
@@ -34,10 +57,45 @@ std::string HotKeyText(int32_t modifierIndex, int32_t keyIndex) {
   if (keyIndex < 0 || keyIndex >= kHotKeyKeyCount) return {};
   uint32_t bits = HotKeyModifierBits(modifierIndex);
   std::string text;
-  if (bits & kHotKeyWin) text += "Win+";
-  if (bits & kHotKeyShift) text += "Shift+";
-  if (bits & kHotKeyCtrl) text += "Ctrl+";
-  if (bits & kHotKeyAlt) text += "Alt+";
-  if (keyIndex <= 35) return text + static_cast<char>(HotKeyVirtualKey(keyIndex));
-  return text + "F" + std::to_string(keyIndex - 35);
+  for (const TModifierWord& word : kModifierWords) {
+    if (bits & word.Bits) text += std::string(word.Word) + "+";
+  }
+  return text + HotKeyKeyName(keyIndex);
+}
+
+bool ParseHotKeyText(const std::string& text, int32_t& modifierIndex, int32_t& keyIndex) {
+  size_t last = text.rfind('+');
+  if (last == std::string::npos) return false;
+  std::string keyName = text.substr(last + 1);
+  uint32_t bits = 0;
+  for (size_t from = 0; from <= last;) {
+    size_t plus = text.find('+', from);
+    std::string word = text.substr(from, plus - from);
+    uint32_t wordBits = 0;
+    for (const TModifierWord& known : kModifierWords) {
+      if (word == known.Word) wordBits = known.Bits;
+    }
+    if (wordBits == 0 || (bits & wordBits)) return false;
+    bits |= wordBits;
+    from = plus + 1;
+  }
+  int32_t modifier = 0;
+  while (modifier < kHotKeyModifierCount && kModifierBits[modifier] != bits) ++modifier;
+  int32_t key = 0;
+  while (key < kHotKeyKeyCount && HotKeyKeyName(key) != keyName) ++key;
+  if (modifier == kHotKeyModifierCount || key == kHotKeyKeyCount) return false;
+  modifierIndex = modifier;
+  keyIndex = key;
+  return true;
+}
+
+std::string HotKeyKeyName(int32_t keyIndex) {
+  if (keyIndex < 0 || keyIndex >= kHotKeyKeyCount) return {};
+  if (keyIndex <= 35) return std::string(1, static_cast<char>(HotKeyVirtualKey(keyIndex)));
+  std::string name = "F";
+  return name.append(std::to_string(keyIndex - 35));
+}
+
+std::string HotKeyModifierName(int32_t modifierIndex) {
+  return modifierIndex >= 0 && modifierIndex < kHotKeyModifierCount ? kModifierNames[modifierIndex] : "";
 }

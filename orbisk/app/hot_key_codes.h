@@ -21,3 +21,12 @@ uint32_t HotKeyVirtualKey(int32_t keyIndex);
 // "Win+", "Shift+", "Ctrl+", "Alt+" by the modifier bits, then the letter,
 // the digit or F1 to F10; empty when the key index is outside 0..45.
 std::string HotKeyText(int32_t modifierIndex, int32_t keyIndex);
+// The reverse of HotKeyText: the indexes of a text such as "Win+Alt+F10"
+// (modifiers in any order, each once). False when the text names no valid
+// combination.
+bool ParseHotKeyText(const std::string& text, int32_t& modifierIndex, int32_t& keyIndex);
+// The key's name ("A" to "Z", "0" to "9", "F1" to "F10"); empty outside 0..45.
+std::string HotKeyKeyName(int32_t keyIndex);
+// The modifier combination as the options dialog shows it ("Ctrl + Alt",
+// "Windows + Shift + Ctrl + Alt"); empty outside 0..11.
+std::string HotKeyModifierName(int32_t modifierIndex);

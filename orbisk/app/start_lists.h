@@ -224,6 +224,25 @@ class TStartFile : public TStartLeaf {
   // The path with its placeholders expanded, taken relative to BaseFolder
   // when it is not absolute.
   std::wstring GetFullPath(const std::wstring& baseFolder) const;
+
+  // Starting the item (start_file_execution.cpp).
+  // The parameters with their placeholders expanded; never made absolute.
+  std::wstring GetParameters(const std::wstring& baseFolder) const;
+  // Directory (expanded, relative to BaseFolder) when set, else the folder
+  // of the full path.
+  std::wstring GetWorkingDirectory(const std::wstring& baseFolder) const;
+  // ExecuteAs without another account.
+  bool Execute(const std::wstring& baseFolder);
+  // Starts the item with its environment entries applied, through the
+  // shell or, with a user name, as that user; RunCount and RunDate count
+  // every start of a non-empty path, also a failed one. Password is wiped
+  // before the call returns. False when the start failed.
+  bool ExecuteAs(const std::wstring& baseFolder, const std::wstring& userName, std::wstring& password);
+  // Opens the folder of the full path in the shell; nothing without a path.
+  void OpenFolder(const std::wstring& baseFolder) const;
+  // Execute when Autorun includes the occasion (running a group includes
+  // every item).
+  void AutoRun(const std::wstring& baseFolder, uint8_t occasion) override;
   // The icon of the Icon file, else of the path.
   int GetImageIndex(TVelmarSystemImages* images, const std::wstring& baseFolder) override;
 

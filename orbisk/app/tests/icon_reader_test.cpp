@@ -1,0 +1,105 @@
+#include "orbisk/app/icon_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "orbisk/app/shared_image_lists.h"
+#include "orbisk/library/system_utils.h"
+
+namespace {
+
+std::vector<std::wstring> asked;
+
+// A file item that notes when it is asked for its icon.
+class TProbedFile : public TStartFile {
+ public:
+  using TStartFile::TStartFile;
+  int GetImageIndex(TVelmarSystemImages* images, const std::wstring& baseFolder) override {
+    asked.push_back(Caption() + L"@" + baseFolder + (images == SmallSystemImages() ? L" small" : L" other"));
+    return -1;
+  }
+};
+
+TProbedFile* AddFile(TStartFolder* folder, const std::wstring& caption) {
+  TProbedFile* file = NewObject<TProbedFile>(folder, caption);
+  folder->Add(file);
+  return file;
+}
+
+TStartFileFolder* AddGroup(TStartFolder* folder, const std::wstring& caption) {
+  TStartFileFolder* group = TStartFileFolder::Create(folder, caption);
+  folder->Add(group);
+  return group;
+}
+
+std::vector<std::wstring> Captions(const TIconReader& reader) {
+  std::vector<std::wstring> captions;
+  for (TStartItem* item : reader.Queue()) captions.push_back(item->Caption());
+  return captions;
+}
+
+TEST(IconReader, QueuesEachItemOnceAndReadsOnePerTurn) {
+  asked.clear();
+  TObjectPtr<TStartFileFolder> root(TStartFileFolder::Create(nullptr, L""));
+  TProbedFile* a = AddFile(root.get(), L"a");
+  TProbedFile* b = AddFile(root.get(), L"b");
+  TObjectPtr<TIconReader> reader(TIconReader::Create());
+  reader->BaseFolder = L"E:\\data\\";
+
+  EXPECT_FALSE(reader->ReadNext());  // nothing queued: nothing asked
+  EXPECT_TRUE(asked.empty());
+
+  reader->Add(a);
+  reader->Add(b);
+  reader->Add(a);  // moves to the end
+  EXPECT_EQ(Captions(*reader), (std::vector<std::wstring>{L"b", L"a"}));
+  EXPECT_TRUE(reader->ReadNext());
+  EXPECT_FALSE(reader->ReadNext());
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"b@E:\\data\\ small", L"a@E:\\data\\ small"}));
+  EXPECT_EQ(reader->Count(), 0);
+}
+
+TEST(IconReader, ItemsLeavingTheListLeaveTheQueueFirst) {
+  TObjectPtr<TStartFileFolder> root(TStartFileFolder::Create(nullptr, L""));
+  TProbedFile* top = AddFile(root.get(), L"top");
+  TStartFileFolder* group = AddGroup(root.get(), L"group");
+  TProbedFile* inner = AddFile(group, L"inner");
+  TStartFileFolder* sub = AddGroup(group, L"sub");
+  TProbedFile* deep = AddFile(sub, L"deep");
+  TProbedFile* other = AddFile(sub, L"other");
+  TStartFileFolder* later = AddGroup(root.get(), L"later");
+
+  TObjectPtr<TIconReader> reader(TIconReader::Create());
+  reader->Follow(root.get());
+  for (TStartItem* item : std::vector<TStartItem*>{top, inner, deep, other, sub}) reader->Add(item);
+
+  other->Detach();
+  other->Free();
+  EXPECT_EQ(Captions(*reader), (std::vector<std::wstring>{L"top", L"inner", L"deep", L"sub"}));
+  group->Detach();  // with everything below it
+  group->Free();
+  EXPECT_EQ(Captions(*reader), (std::vector<std::wstring>{L"top"}));
+
+  // Groups that arrive later are followed too, and clearing a group counts.
+  TProbedFile* fresh = AddFile(later, L"fresh");
+  reader->Add(fresh);
+  later->Clear();
+  EXPECT_EQ(Captions(*reader), (std::vector<std::wstring>{L"top"}));
+  root->Clear();
+  EXPECT_EQ(reader->Count(), 0);
+}
+
+TEST(IconReader, ReadsRealIconsIntoTheSharedSmallList) {
+  EXPECT_EQ(SmallSystemImages()->ImageSize(), visSmallIcons);
+  EXPECT_EQ(LargeSystemImages()->ImageSize(), visLargeIcons);
+  TObjectPtr<TStartFile> file(TStartFile::Create(nullptr, L"notepad"));
+  file->SetPath(L"%windows%\\notepad.exe");
+  TObjectPtr<TIconReader> reader(TIconReader::Create());
+  reader->Add(file.get());
+  EXPECT_FALSE(reader->ReadNext());
+  EXPECT_GE(file->GetImageIndex(SmallSystemImages(), L""), 0);
+}
+
+}  // namespace

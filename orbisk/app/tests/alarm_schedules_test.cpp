@@ -8,32 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "orbisk/app/tests/test_times.h"
 #include "orbisk/app/time_utils.h"
 #include "vcl/message_box.h"
 
 namespace {
-
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return EncodeDate(year, month, day).Value + EncodeTime(hour, minute, second, 0).Value;
-}
-
-std::string Text(TDateTime value) {
-  TDateParts p = DecodeDateTime(value);
-  char text[32];
-  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second);
-  return text;
-}
-
-// Dispatches the thread's messages until none is left (a bounded number).
-int PumpMessages(int limit = 1000) {
-  MSG msg;
-  int count = 0;
-  while (count < limit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    DispatchMessageW(&msg);
-    ++count;
-  }
-  return count;
-}
 
 TEST(AlarmNextTime, EveryKindFromItsBaseTime) {
   struct Case {
@@ -62,7 +41,7 @@ TEST(AlarmNextTime, EveryKindFromItsBaseTime) {
   };
   for (const Case& c : cases) {
     TObjectPtr<TVelmarAlarm> alarm(TVelmarAlarm::Create(c.kind, nullptr, c.from, c.base));
-    EXPECT_EQ(Text(alarm->NextTime()), c.next) << int(c.kind) << " from " << Text(c.from);
+    EXPECT_EQ(DateText(alarm->NextTime()), c.next) << int(c.kind) << " from " << DateText(c.from);
   }
 }
 
@@ -93,9 +72,9 @@ struct TScheduleRecorder : TObject {
   void* Data(int index) { return &Names[index]; }
   static std::string NameOf(TVelmarAlarm* alarm) { return *static_cast<std::string*>(alarm->Data()); }
 
-  void Check(TObject*, TDateTime time) { Checks.push_back(Text(time)); }
+  void Check(TObject*, TDateTime time) { Checks.push_back(DateText(time)); }
   void Alarm(TObject*, TVelmarAlarm* alarm, TDateTime fireTime, TDateTime nowTime, bool&) {
-    Fired.push_back({NameOf(alarm), Text(fireTime), Text(nowTime)});
+    Fired.push_back({NameOf(alarm), DateText(fireTime), DateText(nowTime)});
     if (DuringAlarm) DuringAlarm(alarm);
   }
   void Remove(TObject*, TVelmarAlarm* alarm) { Removed.push_back(NameOf(alarm)); }
@@ -150,7 +129,7 @@ TEST_F(AlarmScheduleTest, RepetitionsMissedOnSeveralDaysFireOnce) {
   PumpMessages();
   ASSERT_EQ(recorder_.Fired.size(), 1u);
   EXPECT_EQ(recorder_.Fired[0].FireTime, "2024-05-07 08:00:00");
-  EXPECT_EQ(Text(schedule_->NextAlarm()->NextTime()), "2024-05-11 08:00:00");
+  EXPECT_EQ(DateText(schedule_->NextAlarm()->NextTime()), "2024-05-11 08:00:00");
   EXPECT_TRUE(recorder_.Removed.empty());
 }
 
@@ -173,7 +152,7 @@ TEST_F(AlarmScheduleTest, AnAlarmAtItsVeryTimeFiresOnce) {
   schedule_->AddAlarm(vakDaily, recorder_.Data(1), At(2024, 4, 1, 7, 30), now_);
   PumpMessages();
   EXPECT_EQ(recorder_.FiredNames(), (std::vector<std::string>{"a"}));  // the daily one waits for tomorrow
-  EXPECT_EQ(Text(schedule_->NextAlarm()->NextTime()), "2024-05-07 07:30:00");
+  EXPECT_EQ(DateText(schedule_->NextAlarm()->NextTime()), "2024-05-07 07:30:00");
   EXPECT_EQ(schedule_->AlarmCount(), 2);
 }
 
@@ -254,7 +233,7 @@ TEST_F(AlarmScheduleTest, AnAlarmEventMayRemoveOrReplaceItsOwnAlarm) {
   EXPECT_EQ(recorder_.FiredNames(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(recorder_.Removed, (std::vector<std::string>{"a", "b"}));
   ASSERT_EQ(schedule_->AlarmCount(), 1);
-  EXPECT_EQ(Text(schedule_->NextAlarm()->NextTime()), "2024-05-11 08:00:00");
+  EXPECT_EQ(DateText(schedule_->NextAlarm()->NextTime()), "2024-05-11 08:00:00");
 }
 
 TEST_F(AlarmScheduleTest, EnabledGatesTheTimerButNotTheCheckRequest) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "orbisk/app/shared_image_lists.h"
-#include "orbisk/library/system_utils.h"
 
 namespace {
 

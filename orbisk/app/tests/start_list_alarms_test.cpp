@@ -9,18 +9,10 @@
 #include <vector>
 
 #include "orbisk/app/start_file_execution.h"
+#include "orbisk/app/tests/test_times.h"
 #include "orbisk/app/time_utils.h"
 
 namespace {
-
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
-  return EncodeDate(year, month, day).Value + EncodeTime(hour, minute, 0, 0).Value;
-}
-
-void PumpMessages() {
-  MSG msg;
-  for (int i = 0; i < 1000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) DispatchMessageW(&msg);
-}
 
 template <class T>
 T* AddTo(TStartFolder* folder, const std::wstring& caption) {

@@ -4,22 +4,11 @@
 
 #include <string>
 
-#include "vcl/date_time.h"
+#include "orbisk/app/tests/test_times.h"
 
 namespace {
 
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return EncodeDate(year, month, day).Value + EncodeTime(hour, minute, second, 0).Value;
-}
-
 double Hours(int hour, int minute = 0) { return EncodeTime(hour, minute, 0, 0).Value; }
-
-std::string Text(TDateTime value) {
-  TDateParts p = DecodeDateTime(value);
-  char text[32];
-  snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second);
-  return text;
-}
 
 TEST(TimeUtils, DayOfWeekCountsFromSunday) {
   EXPECT_EQ(DayOfWeek(At(1899, 12, 31)), 1);
@@ -51,7 +40,7 @@ TEST(TimeUtils, NextDayOfMonthKeepsToTheMonthsItHas) {
       {-1, Hours(8), At(2024, 2, 29, 10), "2024-03-31 08:00:00"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Text(NextDayOfMonth(c.day, c.time, c.from)), c.next) << c.day << " from " << Text(c.from);
+    EXPECT_EQ(DateText(NextDayOfMonth(c.day, c.time, c.from)), c.next) << c.day << " from " << DateText(c.from);
   }
   // Past the calendar's last year the arithmetic still answers.
   EXPECT_DOUBLE_EQ(NextDayOfMonth(5, 0, At(9999, 12, 20)).Value, At(9999, 12, 31).Value + 5);
@@ -75,7 +64,7 @@ TEST(TimeUtils, NextDayOfYearAndWeekday) {
       {NextWeekday(7, Hours(0), At(2024, 5, 6)), "2024-05-11 00:00:00"},
       {NextWeekday(1, Hours(0), At(2024, 5, 11, 1)), "2024-05-12 00:00:00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Text(c.next), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(DateText(c.next), c.expected);
 }
 
 }  // namespace

@@ -14,16 +14,6 @@ namespace {
 
 std::atomic<int> g_runs{0};
 
-// "Z:\a\b" -> "/a/b".
-std::string UnixPath(const std::wstring& path) {
-  std::string text = WideToUtf8(path);
-  if (text.size() >= 2 && text[1] == ':') text.erase(0, 2);
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
-  return text;
-}
-
 // One word for sh: single-quoted, inner quotes closed and escaped.
 std::string Quote(const std::string& word) {
   std::string out = "'";
@@ -43,6 +33,15 @@ std::string EscapeQuotes(const std::string& script) {
 }
 
 }  // namespace
+
+std::string UnixPath(const std::wstring& path) {
+  std::string text = WideToUtf8(path);
+  if (text.size() >= 2 && text[1] == ':') text.erase(0, 2);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
+}
 
 CurlRun::CurlRun(const std::wstring& folder, const std::vector<std::string>& arguments, int maxSeconds) {
   const std::wstring name = L"curl" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++g_runs);

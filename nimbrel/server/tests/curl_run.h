@@ -16,6 +16,10 @@ struct CurlResult {
   std::string output;     // what curl wrote to its output file
 };
 
+// The path curl sees for a Windows path below Z: ("Z:\a\b" -> "/a/b"), for
+// files that curl reads or writes itself.
+std::string UnixPath(const std::wstring& path);
+
 class CurlRun {
  public:
   // Starts curl with the arguments (each passed as one word) and "-o" the

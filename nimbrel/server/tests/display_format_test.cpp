@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "processor_test_server.h"
+
 namespace Oxlet {
 namespace {
+
+using ServerTesting::LocalFileTime;
+using ServerTesting::LocalTime;
 
 TEST(DisplayFormatTest, ThousandsSeparators) {
   struct {
@@ -25,37 +30,22 @@ TEST(DisplayFormatTest, DoublesWithSixSignificantDigits) {
   EXPECT_EQ(FormatDouble(0.0), "0");
 }
 
-SYSTEMTIME Local(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
-  SYSTEMTIME time{};
-  time.wYear = year;
-  time.wMonth = month;
-  time.wDay = day;
-  time.wHour = hour;
-  time.wMinute = minute;
-  return time;
-}
-
 TEST(DisplayFormatTest, LocalTimesOnTheTwelveHourClock) {
   struct {
     SYSTEMTIME time;
     const char* text;
   } cases[] = {
-      {Local(2009, 4, 18, 0, 5), "2009-04-18 AM 12:05"},
-      {Local(2009, 4, 18, 13, 7), "2009-04-18 PM 01:07"},
-      {Local(2009, 4, 18, 12, 0), "2009-04-18 PM 12:00"},
-      {Local(2009, 4, 18, 11, 59), "2009-04-18 AM 11:59"},
-      {Local(1999, 12, 31, 23, 59), "1999-12-31 PM 11:59"},
+      {LocalTime(2009, 4, 18, 0, 5), "2009-04-18 AM 12:05"},
+      {LocalTime(2009, 4, 18, 13, 7), "2009-04-18 PM 01:07"},
+      {LocalTime(2009, 4, 18, 12, 0), "2009-04-18 PM 12:00"},
+      {LocalTime(2009, 4, 18, 11, 59), "2009-04-18 AM 11:59"},
+      {LocalTime(1999, 12, 31, 23, 59), "1999-12-31 PM 11:59"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatLocalTime(c.time), c.text) << c.text;
 }
 
 TEST(DisplayFormatTest, FileTimesAreShownInLocalTime) {
-  SYSTEMTIME local = Local(2009, 4, 18, 0, 5);
-  SYSTEMTIME utc;
-  FILETIME time;
-  ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc));
-  ASSERT_TRUE(SystemTimeToFileTime(&utc, &time));
-  EXPECT_EQ(FormatFileTime(time), "2009-04-18 AM 12:05");
+  EXPECT_EQ(FormatFileTime(LocalFileTime(2009, 4, 18, 0, 5)), "2009-04-18 AM 12:05");
   // Beyond what a system time can hold.
   const FILETIME invalid{0xFFFFFFFFu, 0xFFFFFFFFu};
   EXPECT_EQ(FormatFileTime(invalid), "");

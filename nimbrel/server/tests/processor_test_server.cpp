@@ -79,4 +79,36 @@ std::string PatternBytes(size_t size) {
   return bytes;
 }
 
+std::set<std::wstring> NamesIn(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") names.insert(name);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+SYSTEMTIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+  SYSTEMTIME time{};
+  time.wYear = year;
+  time.wMonth = month;
+  time.wDay = day;
+  time.wHour = hour;
+  time.wMinute = minute;
+  return time;
+}
+
+FILETIME LocalFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
+  const SYSTEMTIME local = LocalTime(year, month, day, hour, minute);
+  SYSTEMTIME utc{};
+  FILETIME time{};
+  TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc);
+  SystemTimeToFileTime(&utc, &time);
+  return time;
+}
+
 }  // namespace Oxlet::ServerTesting

@@ -4,8 +4,11 @@
 // test sets; and a client that sends raw requests and reads whole answers.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,5 +72,12 @@ std::string MultipartPost(const std::string& target, const std::string& body);
 
 // The bytes a test file holds: a pattern that differs from byte to byte.
 std::string PatternBytes(size_t size);
+
+// The names in a folder ("." and ".." left out), sorted.
+std::set<std::wstring> NamesIn(const std::wstring& folder);
+
+// A local time to the minute, and the file time (UTC) it stands for.
+SYSTEMTIME LocalTime(WORD year, WORD month, WORD day, WORD hour, WORD minute);
+FILETIME LocalFileTime(WORD year, WORD month, WORD day, WORD hour, WORD minute);
 
 }  // namespace Oxlet::ServerTesting

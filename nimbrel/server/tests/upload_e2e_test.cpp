@@ -11,45 +11,23 @@
 #include "curl_run.h"
 #include "foundation/localization_table.h"
 #include "foundation/skin_manager.h"
-#include "foundation/text_conversion.h"
 #include "processor_test_server.h"
 #include "server/upload_progress_processor.h"
 
 namespace Oxlet {
 namespace {
 
+using ServerTesting::NamesIn;
 using ServerTesting::PatternBytes;
 using ServerTesting::ProcessorTestServer;
 using Testing::CurlResult;
 using Testing::CurlRun;
 using Testing::PathExists;
 using Testing::ReadWholeFile;
+using Testing::UnixPath;
 using Testing::WriteWholeFile;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-// "Z:\a\b" -> "/a/b", the path curl sees.
-std::string UnixPath(const std::wstring& path) {
-  std::string text = WideToUtf8(path);
-  if (text.size() >= 2 && text[1] == ':') text.erase(0, 2);
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
-  return text;
-}
-
-std::set<std::wstring> NamesIn(const std::wstring& folder) {
-  std::set<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names.insert(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
 
 void RealPause(DWORD milliseconds) { Sleep(milliseconds); }
 

@@ -20,6 +20,7 @@ namespace {
 using ServerTesting::FormPart;
 using ServerTesting::MultipartBody;
 using ServerTesting::MultipartPost;
+using ServerTesting::NamesIn;
 using ServerTesting::PatternBytes;
 using ServerTesting::ProcessorTestServer;
 using Testing::ReadWholeFile;
@@ -28,20 +29,6 @@ using Testing::WriteWholeFile;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-// The names in a folder, sorted.
-std::set<std::wstring> NamesIn(const std::wstring& folder) {
-  std::set<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::wstring name = data.cFileName;
-    if (name != L"." && name != L"..") names.insert(name);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
 
 std::string BodyOf(const std::string& answer) { return ServerTesting::BodyOf(answer); }
 

@@ -125,6 +125,10 @@ TEST_F(DownloadServer_e2e, WholeFileAndRefusedRanges) {
   const CurlResult whole = Fetch({"-si", Url("thousand.bin")});
   EXPECT_THAT(whole.output, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));
   EXPECT_EQ(whole.output.substr(whole.output.find("\r\n\r\n") + 4), Pattern(1000));
+  // HEAD: the same header, no body.
+  const CurlResult head = Fetch({"-sI", Url("thousand.bin")});
+  EXPECT_THAT(head.output, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));
+  EXPECT_EQ(head.output.find("\r\n\r\n") + 4, head.output.size());
   EXPECT_THAT(Fetch({"-si", "-r", "1000-", Url("thousand.bin")}).output, StartsWith("HTTP/1.1 416 "));
   EXPECT_THAT(Fetch({"-si", "-r", "0-9,20-29", Url("thousand.bin")}).output, StartsWith("HTTP/1.1 501 "));
   EXPECT_THAT(Fetch({"-si", "-r", "0-9,10-19", Url("thousand.bin")}).output,

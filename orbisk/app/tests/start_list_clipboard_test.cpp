@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orbisk/library/settings_xml.h"
+#include "orbisk/library/tests/clipboard_fixture.h"
 
 namespace {
 
@@ -52,26 +53,6 @@ TEST(StartListClipboardBlock, PastedItemsGoBeforeTheSelectedOneInTheirOrder) {
   EXPECT_EQ(LoadStartItemClipboardBlock(target.get(), "<settings><file></file></settings>", 0), 0);
   EXPECT_EQ(target->GetCount(), 6);
 }
-
-class ClipboardTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_ = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    // Other test programs of the same session may hold the clipboard for a moment.
-    bool opened = false;
-    for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
-      opened = OpenClipboard(window_) != FALSE;
-      if (!opened) Sleep(20);
-    }
-    ASSERT_TRUE(opened);
-    EmptyClipboard();
-  }
-  void TearDown() override {
-    CloseClipboard();
-    DestroyWindow(window_);
-  }
-  HWND window_ = nullptr;
-};
 
 TEST_F(ClipboardTest, AGroupOfTwoItemsRoundTripsThroughTheClipboard) {
   EXPECT_FALSE(HasStartItemClipboardData());

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "clipboard_fixture.h"
+
 namespace {
 
 TEST(SystemFolders, ComeWithoutTrailingBackslashExceptTheTemporaryOne) {
@@ -100,26 +102,6 @@ TEST(RunAs, AnswersFalseWithoutTheEntryPoint) {
   EXPECT_FALSE(RunAsUserWith(nullptr, L"bob", password, L"", L"x", L"", SW_SHOW));
   EXPECT_EQ(password[0], L'\0');
 }
-
-class ClipboardTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_ = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    // Other test programs of the same session may hold the clipboard for a moment.
-    bool opened = false;
-    for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
-      opened = OpenClipboard(window_) != FALSE;
-      if (!opened) Sleep(20);
-    }
-    ASSERT_TRUE(opened);
-    EmptyClipboard();
-  }
-  void TearDown() override {
-    CloseClipboard();
-    DestroyWindow(window_);
-  }
-  HWND window_ = nullptr;
-};
 
 TEST_F(ClipboardTest, PutsTextsWithTheirTerminatingZeroAndReadsBlocksBack) {
   UINT format = RegisterClipboardFormatW(L"Orbisk library test format");

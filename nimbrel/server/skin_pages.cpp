@@ -92,11 +92,12 @@ void SendAddressPage(HttpRequest& request, ServerContext& server, const std::str
 }
 
 void SendErrorPage(HttpRequest& request, ServerContext& server, int status, const std::string& title,
-                   const std::string& content) {
+                   const std::string& content, const std::string& headerName, const std::string& headerValue) {
   TextContent page;
   page.SetVariable("$title", std::to_string(status) + " " + title);
   page.SetVariable("$content", content);
   HtmlPageSender sender(server, request, status, title);
+  if (!headerName.empty()) request.SendHeader(headerName, headerValue);
   sender.SendSkinPage(page);
 }
 

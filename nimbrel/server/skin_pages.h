@@ -60,8 +60,10 @@ void SendMessagePage(HttpRequest& request, ServerContext& server, const std::str
 void SendAddressPage(HttpRequest& request, ServerContext& server, const std::string& title,
                      const std::string& address, const std::string& content);
 // "$title" is the status and the title; the title is the reason phrase.
+// An extra header line goes out before the page's type when named.
 void SendErrorPage(HttpRequest& request, ServerContext& server, int status, const std::string& title,
-                   const std::string& content);
+                   const std::string& content, const std::string& headerName = {},
+                   const std::string& headerValue = {});
 // 401 with the Basic challenge of realm "/".
 void SendLoginChallenge(HttpRequest& request, ServerContext& server);
 // 401 with the same challenge, which makes the browser forget its login.

@@ -1,0 +1,118 @@
+// The share server without its window: builds the server object with the
+// transfer table, starts it, prints the address and serves until Ctrl+C
+// (or, with --stop-on-eof, until its standard input ends). Like the
+// program, it keeps "mount.ini", "Log\" and the skins in its own folder,
+// so it is copied into the folder it serves from. Message boxes and log
+// lines go to the console.
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "foundation/log_queue.h"
+#include "foundation/message_box.h"
+#include "foundation/program_folder.h"
+#include "foundation/quindle_config.h"
+#include "foundation/text_conversion.h"
+#include "server/quindle_server.h"
+#include "server/transfer_table.h"
+
+namespace {
+
+using namespace Oxlet;
+
+constexpr UINT kAddressStored = WM_APP + 1;
+constexpr UINT kLogQueued = WM_APP + 2;
+
+QuindleServer* g_server = nullptr;
+HWND g_window = nullptr;
+
+void Print(const std::wstring& text) {
+  const std::string bytes = WideToUtf8(text) + "\n";
+  fwrite(bytes.data(), 1, bytes.size(), stdout);
+  fflush(stdout);
+}
+
+LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kAddressStored:
+      if (g_server != nullptr) Print(L"Address: " + Utf8ToWide(g_server->GetAddress()));
+      return 0;
+    case kLogQueued: {
+      LogEntry entry;
+      while (GetLogQueue().Pop(entry)) Print(entry.text);
+      return 0;
+    }
+    case WM_CLOSE:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+BOOL WINAPI OnConsoleControl(DWORD) {
+  PostMessageW(g_window, WM_CLOSE, 0, 0);
+  return TRUE;
+}
+
+DWORD WINAPI WatchInput(void*) {
+  char buffer[256];
+  DWORD read = 0;
+  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+  }
+  PostMessageW(g_window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+HWND CreateHostWindow() {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = &HostWindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"NimbrelServerHost";
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, windowClass.lpszClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         windowClass.hInstance, nullptr);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  bool stopOnEof = false;
+  for (int i = 1; i < argc; ++i) stopOnEof = stopOnEof || std::wstring(argv[i]) == L"--stop-on-eof";
+
+  SetMessageBoxAnswerer([](const MessageBoxCall& call) {
+    Print(call.caption + L": " + call.text);
+    return IDOK;
+  });
+  g_window = CreateHostWindow();
+  if (g_window == nullptr) {
+    Print(L"The host window could not be made.");
+    return 1;
+  }
+  GetLogQueue().SetTarget(g_window, kLogQueued, 0, 0);
+  SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
+
+  int result = 0;
+  {
+    QuindleServer server(GetTransferStatusAggregator());
+    g_server = &server;
+    server.SetAddressNotice(g_window, kAddressStored);
+    Print(L"Folder: " + GetProgramFolder());
+    if (server.Start()) {
+      Print(L"Port: " + std::to_wstring(server.GetPort()));
+      if (stopOnEof) CloseHandle(CreateThread(nullptr, 0, &WatchInput, nullptr, 0, nullptr));
+      MSG message;
+      while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+      Print(L"Stopping.");
+    } else {
+      result = 2;
+    }
+    g_server = nullptr;
+  }
+  LogEntry entry;
+  while (GetLogQueue().Pop(entry)) Print(entry.text);
+  DestroyWindow(g_window);
+  return result;
+}

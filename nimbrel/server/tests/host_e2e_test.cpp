@@ -1,0 +1,263 @@
+// The server host under Wine, as a browser meets it: curl and raw requests
+// against the acceptance fixture (share docs with a.txt and sub, user bob
+// with L, D and U on docs).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "curl_run.h"
+#include "foundation/socket.h"
+#include "host_program.h"
+#include "loopback.h"
+#include "test_support.h"
+
+namespace Oxlet {
+namespace {
+
+using ServerTesting::HostProgram;
+using Testing::CurlResult;
+using Testing::CurlRun;
+using Testing::PathExists;
+using Testing::ReadWholeFile;
+using Testing::TestFolder;
+using Testing::UnixPath;
+using Testing::WriteWholeFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr char kSecret[] = "SECRET-OUTSIDE-THE-SHARE";
+
+std::string Pattern(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + i / 97) & 0xff);
+  return bytes;
+}
+
+std::set<std::wstring> NamesIn(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.insert(data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return names;
+}
+
+std::string HeaderPart(const std::string& answer) { return answer.substr(0, answer.find("\r\n\r\n") + 4); }
+std::string BodyPart(const std::string& answer) {
+  const size_t end = answer.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : answer.substr(end + 4);
+}
+
+class Host_e2e : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sockets_ = new Testing::SocketLibrary;
+    folder_ = new TestFolder(L"host_e2e");
+    curlFolder_ = new TestFolder(L"host_e2e_curl");
+    port_ = ServerTesting::PickHostPort();
+    ServerTesting::WriteHostFolder(folder_->Path(), port_);
+    WriteWholeFile(folder_->File(L"outside.txt"), kSecret);
+    WriteWholeFile(curlFolder_->File(L"report.pdf"), Pattern(300000));
+    host_ = new HostProgram(folder_->Path());
+    started_ = host_->WaitForAddress();
+  }
+
+  static void TearDownTestSuite() {
+    delete host_;
+    delete curlFolder_;
+    delete folder_;
+    delete sockets_;
+  }
+
+  void SetUp() override { ASSERT_TRUE(started_) << host_->Output(); }
+
+  static std::string Url(const std::string& target) { return "http://127.0.0.1:" + std::to_string(port_) + target; }
+  static std::wstring Docs(const std::wstring& name = L"") { return folder_->File(L"docs") + (name.empty() ? L"" : L"\\" + name); }
+
+  static CurlResult Curl(std::vector<std::string> arguments) {
+    return CurlRun(curlFolder_->Path(), arguments, 60).Wait();
+  }
+
+  // One raw request; the whole answer.
+  static std::string Raw(const std::string& request) {
+    TCPSocket client;
+    if (!Testing::ConnectLoopback(client, port_)) return "<no connection>";
+    Testing::SendText(client, request);
+    return Testing::ReadUntilClosed(client, 10000);
+  }
+
+  // Held for the whole suite: starting the socket library for every
+  // request costs more than the request.
+  static Testing::SocketLibrary* sockets_;
+  static TestFolder* folder_;
+  static TestFolder* curlFolder_;
+  static HostProgram* host_;
+  static int port_;
+  static bool started_;
+};
+
+Testing::SocketLibrary* Host_e2e::sockets_ = nullptr;
+TestFolder* Host_e2e::folder_ = nullptr;
+TestFolder* Host_e2e::curlFolder_ = nullptr;
+HostProgram* Host_e2e::host_ = nullptr;
+int Host_e2e::port_ = 0;
+bool Host_e2e::started_ = false;
+
+TEST_F(Host_e2e, TheHostPrintsItsAddress) {
+  EXPECT_THAT(host_->Output(), HasSubstr("Address: http://127.0.0.1:" + std::to_string(port_) + "/"));
+}
+
+TEST_F(Host_e2e, MalformedAndFolderPathsAreRedirected) {
+  const CurlResult doubled = Curl({"-si", Url("/docs//a.txt")});
+  EXPECT_THAT(doubled.output, StartsWith("HTTP/1.1 301 Moved Permanently\r\n"));
+  EXPECT_THAT(doubled.output, HasSubstr("\r\nLocation: /docs/a.txt\r\n"));
+  const CurlResult folder = Curl({"-si", Url("/docs")});
+  EXPECT_THAT(folder.output, StartsWith("HTTP/1.1 301 Moved Permanently\r\n"));
+  EXPECT_THAT(folder.output, HasSubstr("\r\nLocation: /docs/\r\n"));
+}
+
+TEST_F(Host_e2e, TwoRangesAndAWrongPassword) {
+  EXPECT_THAT(Curl({"-si", "-H", "Range: bytes=0-9,20-29", Url("/docs/a.txt")}).output,
+              StartsWith("HTTP/1.1 501 Not Implemented\r\n"));
+  const CurlResult wrong = Curl({"-si", "-u", "bob:wrong", Url("/docs/")});
+  EXPECT_THAT(wrong.output, StartsWith("HTTP/1.1 401 Unauthorized\r\n"));
+  EXPECT_THAT(wrong.output, HasSubstr("\r\nWWW-Authenticate: Basic realm=\"/\"\r\n"));
+  const CurlResult right = Curl({"-si", "-u", "bob:pw", Url("/docs/a.txt")});
+  EXPECT_THAT(right.output, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));
+  EXPECT_EQ(BodyPart(right.output), std::string(1000, 'a'));
+}
+
+TEST_F(Host_e2e, IdentificationIsTheSameTokenTwice) {
+  const CurlResult first = Curl({"-si", Url("/?identify")});
+  const CurlResult second = Curl({"-si", Url("/?identify")});
+  EXPECT_EQ(HeaderPart(first.output), "HTTP/1.1 200 OK\r\nServer: Quindle Nimbrel\r\nConnection:close\r\n\r\n");
+  const std::string token = BodyPart(first.output);
+  EXPECT_EQ(token.size(), 16u);
+  EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
+  EXPECT_EQ(BodyPart(second.output), token);
+}
+
+TEST_F(Host_e2e, RobotsTxtIsItsTwentySixBytes) {
+  const CurlResult robots = Curl({"-si", Url("/robots.txt")});
+  EXPECT_THAT(robots.output, HasSubstr("\r\nContent-Length: 26\r\n"));
+  EXPECT_EQ(BodyPart(robots.output), "User-Agent: *\r\nDisallow: /");
+}
+
+TEST_F(Host_e2e, UploadsTwiceKeepBothFilesAndReportProgress) {
+  const std::string source = "uploadfile=@" + UnixPath(curlFolder_->File(L"report.pdf"));
+  for (int i = 0; i < 2; ++i) {
+    const CurlResult upload = Curl({"-s", "-H", "Expect:", "-u", "bob:pw", "-F", source, Url("/docs/?key=k1")});
+    EXPECT_EQ(upload.exitCode, 0);
+    EXPECT_EQ(upload.output, "OK");
+  }
+  const std::string original = ReadWholeFile(curlFolder_->File(L"report.pdf"));
+  EXPECT_EQ(ReadWholeFile(Docs(L"report.pdf")), original);
+  EXPECT_EQ(ReadWholeFile(Docs(L"report(1).pdf")), original);
+  for (const std::wstring& name : NamesIn(Docs())) EXPECT_EQ(name.find(L"uploading_"), std::wstring::npos);
+
+  const CurlResult progress = Curl({"-s", Url("/?action=UploadStatus&key=k1")});
+  EXPECT_THAT(progress.output, StartsWith("<meta http-equiv='Content-Type' content='text/html; charset=utf-8'>"));
+  EXPECT_THAT(progress.output, HasSubstr("parent.onUpdateUpload('"));
+  EXPECT_THAT(progress.output, HasSubstr("parent.onUpdateProgress(0);"));
+  EXPECT_THAT(progress.output, HasSubstr("report.pdf"));
+
+  // Without the upload right the body is read first, then refused.
+  const CurlResult refused = Curl({"-si", "-H", "Expect:", "-F", source, Url("/docs/sub/?key=k2")});
+  EXPECT_EQ(refused.exitCode, 0);
+  EXPECT_THAT(refused.output, StartsWith("HTTP/1.1 401 Unauthorized\r\n"));
+  EXPECT_FALSE(PathExists(Docs(L"sub\\report.pdf")));
+}
+
+TEST_F(Host_e2e, NewFoldersOnlyInsideTheShare) {
+  EXPECT_THAT(Curl({"-si", "-u", "bob:pw", Url("/docs/?action=MakeDirectory&name=new")}).output,
+              StartsWith("HTTP/1.1 301 Moved Permanently\r\n"));
+  EXPECT_TRUE(PathExists(Docs(L"new")));
+  const std::set<std::wstring> before = NamesIn(folder_->Path());
+  for (const char* target : {"/docs/?action=MakeDirectory&name=..%5Cx", "/docs/?action=MakeDirectory&name=../x",
+                             "/docs/?action=MakeDirectory&name=CON", "/docs/sub/?action=MakeDirectory&name=..%5C..%5Cx",
+                             "/../?action=MakeDirectory&name=x", "/docs%5C..%5C/?action=MakeDirectory&name=x",
+                             "/..%5C/?action=MakeDirectory&name=x"}) {
+    const CurlResult answer = Curl({"-si", "--path-as-is", "-u", "bob:pw", Url(target)});
+    EXPECT_THAT(answer.output, Not(StartsWith("HTTP/1.1 301 Moved Permanently\r\nLocation: .\r\n"))) << target;
+  }
+  EXPECT_EQ(NamesIn(folder_->Path()), before);
+  // A device name "exists" in every folder; only a listing tells.
+  EXPECT_EQ(NamesIn(Docs()).count(L"CON"), 0u);
+  EXPECT_FALSE(PathExists(Docs(L"x")));
+}
+
+// Encoded dots and backslashes, overlong UTF-8, device names and streams,
+// against every action: nothing outside the share is read or written.
+TEST_F(Host_e2e, TraversalsNeverLeaveTheShare) {
+  const char* paths[] = {
+      "/docs/..%2foutside.txt",           "/docs/%2e%2e/outside.txt",         "/docs/%2e%2e%5coutside.txt",
+      "/docs/..%5coutside.txt",           "/docs/sub/..%2f..%2foutside.txt",  "/docs/%c0%ae%c0%ae/outside.txt",
+      "/docs/%c0%ae%c0%ae%c0%afoutside.txt", "/docs/%e0%80%ae%e0%80%ae/outside.txt", "/docs/.%2e/outside.txt",
+      "/docs/..%00/outside.txt",          "/docs/...%5coutside.txt",          "/docs/..%20/outside.txt",
+      "/docs/CON",                        "/docs/sub/nul.txt",                "/docs/a.txt::$DATA",
+      "/docs/a.txt:hidden",               "/..%2foutside.txt",                "/%2e%2e%5coutside.txt",
+      "/docs%5c..%5coutside.txt",         "/docs/%5c%5c127.0.0.1%5cc$",       "/docs/Z:%5coutside.txt",
+  };
+  // (The upload progress page reads no path; uploads follow below.)
+  const char* actions[] = {
+      "",  "?action=Subdir", "?action=MakeDirectory&name=made", "?action=SkinFile", "?action=Login",
+      "?action=Logout", "?action=Plugin", "?action=PluginResource",
+  };
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  const std::string login = "Authorization: Basic Ym9iOnB3\r\n";  // bob:pw
+  const std::wstring scratch = folder_->Path().substr(0, folder_->Path().rfind(L'\\'));
+  const std::set<std::wstring> folderBefore = NamesIn(folder_->Path());
+  const std::set<std::wstring> scratchBefore = NamesIn(scratch);
+
+  const std::string boundary = "----traversal";
+  const std::string body = "--" + boundary +
+                           "\r\nContent-Disposition: form-data; name=\"uploadfile\"; filename=\"..\\..\\tfile.txt\"\r\n\r\n"
+                           "uploaded\r\n--" + boundary + "--\r\n";
+  for (const char* path : paths) {
+    for (const char* action : actions) {
+      const std::string answer = Raw(std::string("GET ") + path + action + " HTTP/1.1\r\n" + host + login + "\r\n");
+      EXPECT_THAT(answer, StartsWith("HTTP/1.1 ")) << path << action;
+      EXPECT_THAT(answer, Not(HasSubstr(kSecret))) << path << action;
+    }
+    const std::string upload = Raw(std::string("POST ") + path + "?key=t HTTP/1.1\r\n" + host + login +
+                                   "Content-Type: multipart/form-data; boundary=" + boundary +
+                                   "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_THAT(upload, StartsWith("HTTP/1.1 ")) << path;
+  }
+  EXPECT_EQ(NamesIn(folder_->Path()), folderBefore);
+  EXPECT_EQ(NamesIn(scratch), scratchBefore);
+  EXPECT_EQ(ReadWholeFile(folder_->File(L"outside.txt")), kSecret);
+  EXPECT_EQ(NamesIn(Docs()).count(L"CON"), 0u);
+}
+
+// A host of its own: stopping it as Ctrl+C does keeps the state for the
+// next start and leaves the day's log in the folder.
+TEST(HostStop_e2e, StoppingKeepsTheRunningStateAndTheLog) {
+  TestFolder folder(L"host_stop_e2e");
+  ServerTesting::WriteHostFolder(folder.Path(), 0);  // a port the system picks
+  {
+    HostProgram host(folder.Path());
+    ASSERT_TRUE(host.WaitForAddress()) << host.Output();
+    ASSERT_TRUE(host.Stop());
+    EXPECT_EQ(host.ExitCode(), 0u);
+    EXPECT_THAT(host.Output(), HasSubstr("Stopping."));
+  }
+  EXPECT_THAT(ReadWholeFile(folder.File(L"mount.ini")), HasSubstr("\r\nwasRunning=1\r\n"));
+  const std::set<std::wstring> logs = NamesIn(folder.File(L"Log"));
+  ASSERT_EQ(logs.size(), 3u);  // ".", ".." and the day's file
+  const std::wstring day = *logs.rbegin();
+  EXPECT_EQ(day.substr(0, 8), L"Nimbrel.");
+  EXPECT_THAT(ReadWholeFile(folder.File(L"Log\\" + day)), StartsWith("\xEF\xBB\xBF["));
+}
+
+}  // namespace
+}  // namespace Oxlet

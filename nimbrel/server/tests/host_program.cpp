@@ -1,0 +1,146 @@
+#include "host_program.h"
+
+#include <winsock2.h>
+
+#include <memory>
+
+#include "foundation/account_manager.h"
+#include "foundation/mount_manager.h"
+#include "foundation/quindle_config.h"
+#include "test_support.h"
+
+namespace Oxlet::ServerTesting {
+
+namespace {
+
+std::wstring TestProgramFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.rfind(L'\\'));
+}
+
+bool PortIsFree(int port) {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<u_short>(port));
+  const bool free = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  closesocket(s);
+  WSACleanup();
+  return free;
+}
+
+int SystemFreePort() {
+  WSADATA data;
+  WSAStartup(MAKEWORD(2, 2), &data);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  int length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  closesocket(s);
+  WSACleanup();
+  return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+int PickHostPort() { return PortIsFree(18080) ? 18080 : SystemFreePort(); }
+
+void WriteHostFolder(const std::wstring& folder, int port) {
+  const std::wstring docs = folder + L"\\docs";
+  CreateDirectoryW(docs.c_str(), nullptr);
+  CreateDirectoryW((docs + L"\\sub").c_str(), nullptr);
+  Testing::WriteWholeFile(docs + L"\\a.txt", std::string(1000, 'a'));
+
+  QuindleConfig config(folder);
+  config.port = static_cast<uint16_t>(port);
+  config.canRootAccess = true;
+  config.getPublicIP = false;
+  config.preferredLancardAddress = "127.0.0.1";
+  config.useVersionCheck = false;
+  config.writeLog = true;
+  {
+    MountManager mounts(config);
+    mounts.AddMount(docs);
+    AccountManager accounts(&mounts, config);
+    accounts.AddUser(L"bob", L"pw");
+    accounts.SetAuthority("bob", "docs", ParseAuthorityLetters("LDU"));
+  }
+  config.Save();
+}
+
+HostProgram::HostProgram(const std::wstring& folder) : outputPath_(folder + L"\\host.out") {
+  const std::wstring program = folder + L"\\nimbrel_server_host.exe";
+  if (!CopyFileW((TestProgramFolder() + L"\\nimbrel_server_host.exe").c_str(), program.c_str(), FALSE)) return;
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileW(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE inputRead = nullptr;
+  if (output == INVALID_HANDLE_VALUE) return;
+  if (!CreatePipe(&inputRead, &input_, &inherit, 0)) {
+    CloseHandle(output);
+    return;
+  }
+  SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inputRead;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  std::wstring command = L"\"" + program + L"\" --stop-on-eof";
+  PROCESS_INFORMATION info{};
+  if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
+                     &info)) {
+    CloseHandle(info.hThread);
+    process_ = info.hProcess;
+  }
+  CloseHandle(inputRead);
+  CloseHandle(output);
+}
+
+HostProgram::~HostProgram() {
+  Stop();
+  if (process_ != nullptr) CloseHandle(process_);
+}
+
+std::string HostProgram::Output() const {
+  const std::string text = Testing::ReadWholeFile(outputPath_);
+  return text == "<missing>" ? std::string() : text;
+}
+
+bool HostProgram::WaitForAddress(int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 50) {
+    if (Output().find("Address: http://") != std::string::npos) return true;
+    if (process_ == nullptr || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) return false;
+    Sleep(50);
+  }
+  return false;
+}
+
+bool HostProgram::Stop(int timeoutMs) {
+  if (input_ != nullptr) {
+    CloseHandle(input_);
+    input_ = nullptr;
+  }
+  if (process_ == nullptr) return false;
+  if (WaitForSingleObject(process_, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0) return true;
+  TerminateProcess(process_, 1);
+  WaitForSingleObject(process_, 5000);
+  return false;
+}
+
+DWORD HostProgram::ExitCode() const {
+  DWORD code = STILL_ACTIVE;
+  if (process_ != nullptr) GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+}  // namespace Oxlet::ServerTesting

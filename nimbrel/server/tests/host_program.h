@@ -1,0 +1,47 @@
+// The host program of the end-to-end tests: a folder set up the way the
+// acceptance fixture describes it, and the server host copied into that
+// folder and run there, as the program runs from its own folder.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace Oxlet::ServerTesting {
+
+// The fixture folder's "mount.ini": the port, the share docs (a.txt of 1000
+// bytes and the folder sub), the user bob with the password pw holding L,
+// D and U on docs, root access on, and the address and version checks
+// kept on this machine.
+void WriteHostFolder(const std::wstring& folder, int port);
+
+// 18080 when it is free, otherwise a port the system has free.
+int PickHostPort();
+
+class HostProgram {
+ public:
+  // Copies nimbrel_server_host.exe from the test's program folder into the
+  // folder and starts it there, its output going to host.out.
+  explicit HostProgram(const std::wstring& folder);
+  // Stops a host that still runs.
+  ~HostProgram();
+  HostProgram(const HostProgram&) = delete;
+  HostProgram& operator=(const HostProgram&) = delete;
+
+  bool IsStarted() const { return process_ != nullptr; }
+  // Waits until the host printed its address; false when it ended or the
+  // time ran out first.
+  bool WaitForAddress(int timeoutMs = 30000);
+  std::string Output() const;
+  // Ends the host's input, on which it stops as on Ctrl+C; true when it
+  // ended within the time (it is terminated otherwise).
+  bool Stop(int timeoutMs = 30000);
+  DWORD ExitCode() const;
+
+ private:
+  std::wstring outputPath_;
+  HANDLE process_ = nullptr;
+  HANDLE input_ = nullptr;
+};
+
+}  // namespace Oxlet::ServerTesting

@@ -2,6 +2,7 @@
 
 #include <winsock2.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "foundation/account_manager.h"
@@ -114,6 +115,12 @@ HostProgram::~HostProgram() {
 std::string HostProgram::Output() const {
   const std::string text = Testing::ReadWholeFile(outputPath_);
   return text == "<missing>" ? std::string() : text;
+}
+
+int HostProgram::GetPort() const {
+  const std::string text = Output();
+  const size_t at = text.find("Port: ");
+  return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + 6);
 }
 
 bool HostProgram::WaitForAddress(int timeoutMs) {

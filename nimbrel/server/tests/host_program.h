@@ -33,6 +33,8 @@ class HostProgram {
   // time ran out first.
   bool WaitForAddress(int timeoutMs = 30000);
   std::string Output() const;
+  // The port the host printed; 0 before it did.
+  int GetPort() const;
   // Ends the host's input, on which it stops as on Ctrl+C; true when it
   // ended within the time (it is terminated otherwise).
   bool Stop(int timeoutMs = 30000);

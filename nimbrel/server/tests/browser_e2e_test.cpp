@@ -11,6 +11,7 @@
 
 #include "curl_run.h"
 #include "host_program.h"
+#include "processor_test_server.h"
 #include "test_support.h"
 
 namespace Oxlet {
@@ -33,12 +34,6 @@ std::wstring Widen(const char* text) {
   return wide;
 }
 
-std::string Pattern(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 13 + i / 251) & 0xff);
-  return bytes;
-}
-
 bool IsPng(const std::wstring& path) { return ReadWholeFile(path).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
 TEST(Browser_e2e, SharesListingAndAnUploadThroughThePage) {
@@ -47,7 +42,7 @@ TEST(Browser_e2e, SharesListingAndAnUploadThroughThePage) {
   TestFolder work(L"browser_e2e_work");
   ServerTesting::WriteHostFolder(folder.Path(), 0);
   const std::wstring upload = work.File(L"photos.bin");
-  WriteWholeFile(upload, Pattern(200000));
+  WriteWholeFile(upload, ServerTesting::PatternBytes(200000));
   const std::wstring screenshots = Widen(TEST_BINARY_DIR) + L"\\screenshots";
   CreateDirectoryW(screenshots.c_str(), nullptr);
   for (const wchar_t* name : {L"share-list.png", L"folder-listing.png", L"upload-finished.png", L"report.json"}) {

@@ -32,40 +32,6 @@ std::string EscapeQuotes(const std::string& script) {
   return out;
 }
 
-// Runs the script with sh, detached.
-void StartShell(const std::string& script) {
-  std::wstring command = L"Z:\\bin\\sh -c \"" + Utf8ToWide(EscapeQuotes(script)) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-}
-
-// "; echo $? > marker" through a temporary name, so the marker appears whole.
-std::string MarkerSuffix(const std::wstring& marker) {
-  const std::string path = UnixPath(marker);
-  return "; echo $? > " + Quote(path + ".tmp") + " && mv " + Quote(path + ".tmp") + " " + Quote(path);
-}
-
-std::wstring RunName(const wchar_t* prefix) {
-  return prefix + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++g_runs);
-}
-
-CurlResult WaitForMarker(const std::wstring& marker, const std::wstring& output, int timeoutMs) {
-  CurlResult result;
-  auto done = [&] { return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; };
-  for (int waited = 0; !done() && waited < timeoutMs; waited += 50) Sleep(50);
-  if (!done()) return result;
-  result.finished = true;
-  result.exitCode = std::atoi(ReadWholeFile(marker).c_str());
-  const std::string text = ReadWholeFile(output);
-  result.output = text == "<missing>" ? "" : text;
-  return result;
-}
-
 }  // namespace
 
 std::string UnixPath(const std::wstring& path) {
@@ -77,34 +43,54 @@ std::string UnixPath(const std::wstring& path) {
   return text;
 }
 
-CurlRun::CurlRun(const std::wstring& folder, const std::vector<std::string>& arguments, int maxSeconds) {
-  const std::wstring name = RunName(L"curl");
+MarkedRun::MarkedRun(const std::wstring& folder, const wchar_t* prefix) {
+  const std::wstring name = prefix + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++g_runs);
   output_ = folder + L"\\" + name + L".out";
   marker_ = folder + L"\\" + name + L".rc";
   DeleteFileW(output_.c_str());
   DeleteFileW(marker_.c_str());
-  std::string script = "curl --max-time " + std::to_string(maxSeconds);
-  for (const std::string& argument : arguments) script += " " + Quote(argument);
-  StartShell(script + " -o " + Quote(UnixPath(output_)) + MarkerSuffix(marker_));
 }
 
-bool CurlRun::IsDone() const { return GetFileAttributesW(marker_.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-CurlResult CurlRun::Wait(int timeoutMs) { return WaitForMarker(marker_, output_, timeoutMs); }
-
-UnixRun::UnixRun(const std::wstring& folder, const std::vector<std::string>& command, int timeoutSeconds) {
-  const std::wstring name = RunName(L"run");
-  output_ = folder + L"\\" + name + L".out";
-  marker_ = folder + L"\\" + name + L".rc";
-  DeleteFileW(output_.c_str());
-  DeleteFileW(marker_.c_str());
-  std::string script = "timeout " + std::to_string(timeoutSeconds);
-  for (const std::string& word : command) script += " " + Quote(word);
-  StartShell(script + " > " + Quote(UnixPath(output_)) + " 2>/dev/null" + MarkerSuffix(marker_));
+void MarkedRun::Start(const std::string& commandLine) {
+  // The marker appears whole: it is written under a temporary name first.
+  const std::string marker = UnixPath(marker_);
+  const std::string script = commandLine + "; echo $? > " + Quote(marker + ".tmp") + " && mv " +
+                             Quote(marker + ".tmp") + " " + Quote(marker);
+  std::wstring command = L"Z:\\bin\\sh -c \"" + Utf8ToWide(EscapeQuotes(script)) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
 }
 
-bool UnixRun::IsDone() const { return GetFileAttributesW(marker_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool MarkedRun::IsDone() const { return GetFileAttributesW(marker_.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-CurlResult UnixRun::Wait(int timeoutMs) { return WaitForMarker(marker_, output_, timeoutMs); }
+CurlResult MarkedRun::Wait(int timeoutMs) {
+  CurlResult result;
+  for (int waited = 0; !IsDone() && waited < timeoutMs; waited += 50) Sleep(50);
+  if (!IsDone()) return result;
+  result.finished = true;
+  result.exitCode = std::atoi(ReadWholeFile(marker_).c_str());
+  const std::string output = ReadWholeFile(output_);
+  result.output = output == "<missing>" ? "" : output;
+  return result;
+}
+
+CurlRun::CurlRun(const std::wstring& folder, const std::vector<std::string>& arguments, int maxSeconds)
+    : MarkedRun(folder, L"curl") {
+  std::string command = "curl --max-time " + std::to_string(maxSeconds);
+  for (const std::string& argument : arguments) command += " " + Quote(argument);
+  Start(command + " -o " + Quote(UnixPath(OutputFile())));
+}
+
+UnixRun::UnixRun(const std::wstring& folder, const std::vector<std::string>& command, int timeoutSeconds)
+    : MarkedRun(folder, L"run") {
+  std::string line = "timeout " + std::to_string(timeoutSeconds);
+  for (const std::string& word : command) line += " " + Quote(word);
+  Start(line + " > " + Quote(UnixPath(OutputFile())) + " 2>/dev/null");
+}
 
 }  // namespace Oxlet::Testing

@@ -14,12 +14,15 @@
 #include "foundation/socket.h"
 #include "host_program.h"
 #include "loopback.h"
+#include "processor_test_server.h"
 #include "test_support.h"
 
 namespace Oxlet {
 namespace {
 
 using ServerTesting::HostProgram;
+using ServerTesting::NamesIn;
+using ServerTesting::PatternBytes;
 using Testing::CurlResult;
 using Testing::CurlRun;
 using Testing::PathExists;
@@ -32,24 +35,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr char kSecret[] = "SECRET-OUTSIDE-THE-SHARE";
-
-std::string Pattern(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 31 + i / 97) & 0xff);
-  return bytes;
-}
-
-std::set<std::wstring> NamesIn(const std::wstring& folder) {
-  std::set<std::wstring> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    names.insert(data.cFileName);
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  return names;
-}
 
 std::string HeaderPart(const std::string& answer) { return answer.substr(0, answer.find("\r\n\r\n") + 4); }
 std::string BodyPart(const std::string& answer) {
@@ -66,7 +51,7 @@ class Host_e2e : public ::testing::Test {
     port_ = ServerTesting::PickHostPort();
     ServerTesting::WriteHostFolder(folder_->Path(), port_);
     WriteWholeFile(folder_->File(L"outside.txt"), kSecret);
-    WriteWholeFile(curlFolder_->File(L"report.pdf"), Pattern(300000));
+    WriteWholeFile(curlFolder_->File(L"report.pdf"), PatternBytes(300000));
     host_ = new HostProgram(folder_->Path());
     started_ = host_->WaitForAddress();
   }
@@ -253,8 +238,8 @@ TEST(HostStop_e2e, StoppingKeepsTheRunningStateAndTheLog) {
   }
   EXPECT_THAT(ReadWholeFile(folder.File(L"mount.ini")), HasSubstr("\r\nwasRunning=1\r\n"));
   const std::set<std::wstring> logs = NamesIn(folder.File(L"Log"));
-  ASSERT_EQ(logs.size(), 3u);  // ".", ".." and the day's file
-  const std::wstring day = *logs.rbegin();
+  ASSERT_EQ(logs.size(), 1u);  // the day's file
+  const std::wstring day = *logs.begin();
   EXPECT_EQ(day.substr(0, 8), L"Nimbrel.");
   EXPECT_THAT(ReadWholeFile(folder.File(L"Log\\" + day)), StartsWith("\xEF\xBB\xBF["));
 }

@@ -79,37 +79,35 @@ HostProgram::HostProgram(const std::wstring& folder) : outputPath_(folder + L"\\
   const std::wstring program = folder + L"\\nimbrel_server_host.exe";
   if (!CopyFileW((TestProgramFolder() + L"\\nimbrel_server_host.exe").c_str(), program.c_str(), FALSE)) return;
 
+  static int hosts = 0;
+  const std::wstring eventName =
+      L"Local\\NimbrelServerHost." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++hosts);
+  stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE output = CreateFileW(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE inputRead = nullptr;
-  if (output == INVALID_HANDLE_VALUE) return;
-  if (!CreatePipe(&inputRead, &input_, &inherit, 0)) {
-    CloseHandle(output);
-    return;
-  }
-  SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+  if (stopEvent_ == nullptr || output == INVALID_HANDLE_VALUE) return;
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = inputRead;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = output;
   startup.hStdError = output;
-  std::wstring command = L"\"" + program + L"\" --stop-on-eof";
+  std::wstring command = L"\"" + program + L"\" --stop-event " + eventName;
   PROCESS_INFORMATION info{};
   if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
                      &info)) {
     CloseHandle(info.hThread);
     process_ = info.hProcess;
   }
-  CloseHandle(inputRead);
   CloseHandle(output);
 }
 
 HostProgram::~HostProgram() {
   Stop();
   if (process_ != nullptr) CloseHandle(process_);
+  if (stopEvent_ != nullptr) CloseHandle(stopEvent_);
 }
 
 std::string HostProgram::Output() const {
@@ -133,11 +131,8 @@ bool HostProgram::WaitForAddress(int timeoutMs) {
 }
 
 bool HostProgram::Stop(int timeoutMs) {
-  if (input_ != nullptr) {
-    CloseHandle(input_);
-    input_ = nullptr;
-  }
-  if (process_ == nullptr) return false;
+  if (process_ == nullptr || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) return false;
+  SetEvent(stopEvent_);
   if (WaitForSingleObject(process_, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0) return true;
   TerminateProcess(process_, 1);
   WaitForSingleObject(process_, 5000);

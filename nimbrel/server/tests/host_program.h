@@ -35,15 +35,15 @@ class HostProgram {
   std::string Output() const;
   // The port the host printed; 0 before it did.
   int GetPort() const;
-  // Ends the host's input, on which it stops as on Ctrl+C; true when it
-  // ended within the time (it is terminated otherwise).
+  // Sets the host's stop event, on which it stops as on Ctrl+C; true when
+  // it ended within the time (it is terminated otherwise).
   bool Stop(int timeoutMs = 30000);
   DWORD ExitCode() const;
 
  private:
   std::wstring outputPath_;
   HANDLE process_ = nullptr;
-  HANDLE input_ = nullptr;
+  HANDLE stopEvent_ = nullptr;
 };
 
 }  // namespace Oxlet::ServerTesting

@@ -1,6 +1,6 @@
 // The share server without its window: builds the server object with the
 // transfer table, starts it, prints the address and serves until Ctrl+C
-// (or, with --stop-on-eof, until its standard input ends). Like the
+// (or, with --stop-event NAME, until that named event is set). Like the
 // program, it keeps "mount.ini", "Log\" and the skins in its own folder,
 // so it is copied into the folder it serves from. Message boxes and log
 // lines go to the console.
@@ -52,16 +52,15 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
 }
 
-BOOL WINAPI OnConsoleControl(DWORD) {
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  Print(L"Console event " + std::to_wstring(event) + L".");
   PostMessageW(g_window, WM_CLOSE, 0, 0);
   return TRUE;
 }
 
-DWORD WINAPI WatchInput(void*) {
-  char buffer[256];
-  DWORD read = 0;
-  while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) && read > 0) {
-  }
+DWORD WINAPI WaitForStopEvent(void* event) {
+  WaitForSingleObject(static_cast<HANDLE>(event), INFINITE);
+  Print(L"The stop event was set.");
   PostMessageW(g_window, WM_CLOSE, 0, 0);
   return 0;
 }
@@ -79,8 +78,10 @@ HWND CreateHostWindow() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  bool stopOnEof = false;
-  for (int i = 1; i < argc; ++i) stopOnEof = stopOnEof || std::wstring(argv[i]) == L"--stop-on-eof";
+  HANDLE stopEvent = nullptr;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::wstring(argv[i]) == L"--stop-event") stopEvent = OpenEventW(SYNCHRONIZE, FALSE, argv[i + 1]);
+  }
 
   SetMessageBoxAnswerer([](const MessageBoxCall& call) {
     Print(call.caption + L": " + call.text);
@@ -102,7 +103,7 @@ int wmain(int argc, wchar_t** argv) {
     Print(L"Folder: " + GetProgramFolder());
     if (server.Start()) {
       Print(L"Port: " + std::to_wstring(server.GetPort()));
-      if (stopOnEof) CloseHandle(CreateThread(nullptr, 0, &WatchInput, nullptr, 0, nullptr));
+      if (stopEvent != nullptr) CloseHandle(CreateThread(nullptr, 0, &WaitForStopEvent, stopEvent, 0, nullptr));
       MSG message;
       while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
       Print(L"Stopping.");

@@ -135,6 +135,15 @@ TEST_F(Host_e2e, RobotsTxtIsItsTwentySixBytes) {
   const CurlResult robots = Curl({"-si", Url("/robots.txt")});
   EXPECT_THAT(robots.output, HasSubstr("\r\nContent-Length: 26\r\n"));
   EXPECT_EQ(BodyPart(robots.output), "User-Agent: *\r\nDisallow: /");
+
+  // The connection stays open for a second request.
+  TCPSocket client;
+  ASSERT_TRUE(Testing::ConnectLoopback(client, port_));
+  const std::string request = "GET /robots.txt HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  for (int i = 0; i < 2; ++i) {
+    Testing::SendText(client, request);
+    EXPECT_THAT(Testing::ReadResponse(client), HasSubstr("\r\n\r\nUser-Agent: *\r\nDisallow: /")) << i;
+  }
 }
 
 TEST_F(Host_e2e, UploadsTwiceKeepBothFilesAndReportProgress) {

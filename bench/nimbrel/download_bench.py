@@ -13,86 +13,12 @@ their process plus the wineserver of the session).
 import argparse
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
 
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def cpu_seconds(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])  # utime, stime
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return total / TICKS
-
-
-def children(pid):
-    try:
-        out = subprocess.run(["ps", "-o", "pid=", "--ppid", str(pid)], capture_output=True, text=True).stdout
-    except OSError:
-        return []
-    return [int(p) for p in out.split()]
-
-
-def wait_for_port(port, process, seconds=60):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        if process.poll() is not None:
-            raise RuntimeError(f"server ended with {process.returncode} before listening")
-        try:
-            with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-                return
-        except OSError:
-            time.sleep(0.2)
-    raise RuntimeError(f"nothing listens on port {port}")
-
-
-class Server:
-    """A server process; measured() lists the PIDs whose CPU time counts."""
-
-    def __init__(self, name, command, port, extra_pids=(), quit_request=True, cwd=None):
-        self.name = name
-        self.port = port
-        self.quit_request = quit_request
-        self.extra_pids = list(extra_pids)
-        self.process = subprocess.Popen(command, cwd=cwd, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for_port(port, self.process)
-
-    def measured(self):
-        return [self.process.pid] + children(self.process.pid) + self.extra_pids
-
-    def url(self, path):
-        return f"http://127.0.0.1:{self.port}/{path}"
-
-    def stop(self):
-        if self.process.poll() is None and self.quit_request:
-            try:
-                urllib.request.urlopen(self.url("quit"), timeout=5).read()
-            except OSError:
-                pass
-        else:
-            self.process.terminate()
-        try:
-            self.process.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+from bench_servers import Server, cpu_seconds, free_port, start_nginx, to_windows
 
 
 def run_downloads(server, path, count, size, source_addresses=None):
@@ -129,10 +55,6 @@ def make_file(path, size):
     os.chmod(path, 0o644)
 
 
-def to_windows(path):
-    return "Z:" + path.replace("/", "\\")
-
-
 def start_server(name, args, data, port, file_name, wineserver_pid):
     wine_pids = [wineserver_pid] if wineserver_pid else []
     if name == "nimbrel":
@@ -142,29 +64,7 @@ def start_server(name, args, data, port, file_name, wineserver_pid):
         exe = os.path.join(args.bin, "limit_sender.exe")
         return Server(name, ["wine", exe, str(port), to_windows(os.path.join(data, file_name))], port, wine_pids)
     if name == "nginx":
-        conf = os.path.join(data, "nginx.conf")
-        with open(conf, "w") as f:
-            f.write(f"""worker_processes auto;
-error_log {data}/nginx-error.log;
-pid {data}/nginx.pid;
-events {{ worker_connections 1024; }}
-http {{
-  access_log {data}/nginx-access.log;
-  client_body_temp_path {data}/nginx-tmp;
-  proxy_temp_path {data}/nginx-tmp;
-  fastcgi_temp_path {data}/nginx-tmp;
-  uwsgi_temp_path {data}/nginx-tmp;
-  scgi_temp_path {data}/nginx-tmp;
-  sendfile on;
-  server {{
-    listen 127.0.0.1:{port};
-    root {data};
-    location = /quit {{ return 200; }}
-  }}
-}}
-""")
-        os.makedirs(os.path.join(data, "nginx-tmp"), exist_ok=True)
-        return Server(name, [args.nginx, "-p", data, "-c", conf, "-g", "daemon off;"], port, quit_request=False)
+        return start_nginx(args.nginx, data, port, data, "    location = /quit { return 200; }\n")
     raise ValueError(name)
 
 

@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+"""Requests per second and latency of the share server beside nginx.
+
+Run by scripts/bench, which builds the programs, installs wrk and starts
+the Wine session (the environment it exports reaches the Wine programs
+started here).
+
+Both servers serve the same generated folders: one holding a 1 KiB file,
+and folders of 10, 1,000 and 10,000 entries. The share server runs from a
+program folder of its own that shares them with list and download rights
+for anonymous requests, answering through its real request dispatch (the
+listings rendered through the built-in skin) with log writing on; nginx
+lists them with autoindex. For each request and each count of open
+connections wrk runs for a few seconds against one server, then the other;
+the figures are the requests per second and the median and 99th percentile
+of the latency of the answers that completed within the run. One request
+of each alone, timed, comes first; a request that takes longer alone than
+a run is not run with wrk.
+"""
+
+import argparse
+import http.client
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from bench_servers import Server, cpu_seconds, free_port, start_nginx, to_windows
+
+LISTINGS = (10, 1000, 10000)
+FILE_FOLDER = "file"
+FILE_NAME = "1k.bin"
+
+
+def entry_name(number):
+    return f"entry-{number:05d}.txt"
+
+
+def listing_folder(count):
+    return f"list{count}"
+
+
+def make_fixture(root):
+    """The shared folders below root; kept ones of the right shape stay."""
+    folder = os.path.join(root, FILE_FOLDER)
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, FILE_NAME)
+    if not os.path.exists(path) or os.path.getsize(path) != 1024:
+        with open(path, "wb") as f:
+            f.write(os.urandom(1024))
+    for count in LISTINGS:
+        folder = os.path.join(root, listing_folder(count))
+        os.makedirs(folder, exist_ok=True)
+        if len(os.listdir(folder)) == count:
+            continue
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        for number in range(1, count + 1):
+            with open(os.path.join(folder, entry_name(number)), "w") as f:
+                f.write(f"entry {number}\n")
+    for current, _, files in os.walk(root):
+        os.chmod(current, 0o755)  # nginx's workers read the files under another user
+        for name in files:
+            os.chmod(os.path.join(current, name), 0o644)
+
+
+def targets():
+    """(label, request path, marker) for every measured request; the marker
+    is the entry name a listing must show, None for the file."""
+    with_file = ("1 KiB file", f"{FILE_FOLDER}/{FILE_NAME}", None)
+    listings = [(f"listing {count:,}", f"{listing_folder(count)}/", entry_name(count)) for count in LISTINGS]
+    return [with_file] + listings
+
+
+def start_nimbrel(args, data, root):
+    """The request server, copied into its program folder and started there."""
+    program = os.path.join(data, "nimbrel-program")
+    os.makedirs(program, exist_ok=True)
+    exe = os.path.join(program, "nimbrel_request_bench_server.exe")
+    shutil.copyfile(os.path.join(args.bin, "nimbrel_request_bench_server.exe"), exe)
+    port = free_port()
+    shares = [to_windows(os.path.join(root, FILE_FOLDER))]
+    shares += [to_windows(os.path.join(root, listing_folder(count))) for count in LISTINGS]
+    return Server("nimbrel", ["wine", exe, str(port)] + shares, port, stop="input", cwd=program)
+
+
+def check(server, path, expected_body, marker):
+    """Fetches path once, alone, on a connection the client would keep: a
+    200 answer with the file, or a listing naming its last entry. Returns
+    (seconds, bytes, whether the server kept the connection open)."""
+    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=300)
+    try:
+        start = time.time()
+        connection.request("GET", "/" + path)
+        answer = connection.getresponse()
+        body = answer.read()
+        seconds = time.time() - start
+        kept = not answer.will_close
+    finally:
+        connection.close()
+    if answer.status != 200:
+        raise RuntimeError(f"{server.name}: /{path} answered {answer.status}")
+    if marker is None and body != expected_body:
+        raise RuntimeError(f"{server.name}: /{path} answered other bytes than the file")
+    if marker is not None and marker.encode() not in body:
+        raise RuntimeError(f"{server.name}: the listing /{path} does not name {marker}")
+    return seconds, len(body), kept
+
+
+def settle(server, seconds=10):
+    """Waits until the server's processes stop using the CPU (answers that
+    wrk gave up on may still be in the making); false when they still do
+    after the given time."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        before = cpu_seconds(server.measured())
+        time.sleep(0.25)
+        if cpu_seconds(server.measured()) - before < 0.02:
+            return True
+    return False
+
+
+UNITS = {"us": 0.001, "ms": 1.0, "s": 1000.0, "m": 60000.0}
+
+
+def milliseconds(text):
+    number, unit = re.fullmatch(r"([\d.]+)(us|ms|s|m)", text).groups()
+    return float(number) * UNITS[unit]
+
+
+def run_wrk(args, server, path, connections):
+    """One wrk run; returns (requests per second, p50 ms, p99 ms, errors)."""
+    threads = min(connections, args.wrk_threads)
+    # A slow answer that still arrives within the run counts, instead of
+    # being cut off at wrk's default timeout of 2 s.
+    command = [args.wrk, "-t", str(threads), "-c", str(connections), "-d", f"{args.seconds}s",
+               "--timeout", f"{args.seconds + 10}s", "--latency", server.url(path)]
+    out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+    rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
+    percentiles = dict(re.findall(r"^\s+(50|99)%\s+(\S+)\s*$", out, re.M))
+    p50 = milliseconds(percentiles["50"]) if rate and "50" in percentiles else None
+    p99 = milliseconds(percentiles["99"]) if rate and "99" in percentiles else None
+    # wrk counts a read error for every body that ends with the connection
+    # (a page without Content-Length), so read errors are left out; the
+    # answers themselves were checked before.
+    errors = 0
+    found = re.search(r"Socket errors: connect (\d+), read \d+, write (\d+), timeout (\d+)", out)
+    if found:
+        errors += sum(int(n) for n in found.groups())
+    found = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    if found:
+        errors += int(found.group(1))
+    return rate, p50, p99, errors
+
+
+def figure(value, digits):
+    return "-" if value is None else f"{value:.{digits}f}"
+
+
+def measure(args, data):
+    root = os.path.join(data, "requests")
+    make_fixture(root)
+    with open(os.path.join(root, FILE_FOLDER, FILE_NAME), "rb") as f:
+        file_bytes = f.read()
+    starters = {
+        "nimbrel": lambda: start_nimbrel(args, data, root),
+        "nginx": lambda: start_nginx(args.nginx, data, free_port(), root, "    autoindex on;\n"),
+    }
+    servers = []
+    alone = {}
+    kept = {}
+    rows = []
+    restarts = 0
+    try:
+        for name in args.servers:
+            servers.append(starters[name]())
+        # One request of each alone, which also checks the answers and warms
+        # the servers up.
+        for _, path, marker in targets():
+            for server in servers:
+                seconds, size, keeps = check(server, path, file_bytes, marker)
+                alone[path, server.name] = (seconds, size)
+                kept[server.name] = kept.get(server.name, True) and keeps
+        # The servers take turns cell by cell, so that a slow phase of the
+        # machine touches both alike. A request that takes longer alone than
+        # a whole run is not run; a server still busy with abandoned answers
+        # after its run is started anew, so that it does not slow the next.
+        for label, path, _ in targets():
+            for connections in args.connections:
+                for i, server in enumerate(servers):
+                    if alone[path, server.name][0] > args.seconds:
+                        rows.append((label, connections, server.name, None, None, None, None))
+                        print(f"  {label:15} x{connections:<3} {server.name:8} not run", flush=True)
+                        continue
+                    rate, p50, p99, errors = run_wrk(args, server, path, connections)
+                    rows.append((label, connections, server.name, rate, p50, p99, errors))
+                    print(f"  {label:15} x{connections:<3} {server.name:8} {rate:10.1f} req/s", flush=True)
+                    if not settle(server):
+                        server.stop(wait=5)
+                        servers[i] = starters[server.name]()
+                        restarts += 1
+    finally:
+        for server in servers:
+            server.stop()
+    print()
+    print("One request alone (listings: the share server through its built-in skin, nginx with autoindex)")
+    print(f"{'request':16}{'server':9}{'ms':>10}{'bytes':>12}")
+    for label, path, _ in targets():
+        for name in args.servers:
+            seconds, size = alone[path, name]
+            print(f"{label:16}{name:9}{seconds * 1000:>10.1f}{size:>12,}")
+    for name, keeps in kept.items():
+        print(f"  {name} {'keeps the connection open' if keeps else 'closes the connection after each answer'}")
+    print()
+    print(f"Requests, wrk for {args.seconds} s per figure (at most {args.wrk_threads} threads), log on; "
+          "'-': not run, as one request alone takes longer than a run, or no answer completed")
+    if restarts:
+        print(f"  servers started anew after a run, still busy with abandoned answers: {restarts}")
+    print(f"{'request':16}{'conns':>6}  {'server':9}{'req/s':>10}{'p50 ms':>10}{'p99 ms':>10}{'errors':>8}")
+    for label, connections, name, rate, p50, p99, errors in rows:
+        print(f"{label:16}{connections:>6}  {name:9}{figure(rate, 1):>10}{figure(p50, 2):>10}{figure(p99, 2):>10}"
+              f"{'-' if errors is None else errors:>8}")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True, help="folder of the built programs")
+    parser.add_argument("--data", help="folder for the test files (a temporary one by default)")
+    parser.add_argument("--connections", default="1 16 64")
+    parser.add_argument("--servers", default="nimbrel nginx")
+    parser.add_argument("--seconds", type=int, default=3)
+    parser.add_argument("--wrk-threads", type=int, default=4)
+    parser.add_argument("--wrk", default=shutil.which("wrk") or "/usr/bin/wrk")
+    parser.add_argument("--nginx", default=shutil.which("nginx") or "/usr/sbin/nginx")
+    args = parser.parse_args()
+    args.connections = [int(n) for n in args.connections.split()]
+    args.servers = args.servers.split()
+    data = args.data or tempfile.mkdtemp(prefix="nimbrel-bench-")
+    os.makedirs(data, exist_ok=True)
+    os.chmod(data, 0o755)  # nginx's workers read the files under another user
+    try:
+        measure(args, data)
+    finally:
+        if not args.data:
+            shutil.rmtree(data, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -5,9 +5,12 @@ Used by download_bench.py and request_bench.py; the Wine programs started
 here run in the Wine session that scripts/bench exported.
 """
 
+import contextlib
 import os
+import shutil
 import socket
 import subprocess
+import tempfile
 import time
 import urllib.request
 
@@ -51,6 +54,20 @@ def wait_for_port(port, process, seconds=60):
         except OSError:
             time.sleep(0.2)
     raise RuntimeError(f"nothing listens on port {port}")
+
+
+@contextlib.contextmanager
+def data_folder(kept):
+    """The folder of the test files: kept when named, otherwise a temporary
+    one that is removed afterwards."""
+    data = kept or tempfile.mkdtemp(prefix="nimbrel-bench-")
+    os.makedirs(data, exist_ok=True)
+    os.chmod(data, 0o755)  # nginx's workers read the files under another user
+    try:
+        yield data
+    finally:
+        if not kept:
+            shutil.rmtree(data, ignore_errors=True)
 
 
 def to_windows(path):

@@ -15,10 +15,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from bench_servers import Server, cpu_seconds, free_port, start_nginx, to_windows
+from bench_servers import Server, cpu_seconds, data_folder, free_port, start_nginx, to_windows
 
 
 def run_downloads(server, path, count, size, source_addresses=None):
@@ -142,17 +141,11 @@ def main():
     args.servers = args.servers.split()
     if not args.wineserver_pid:
         print("note: the wineserver of this prefix was not started here; its CPU time is not counted")
-    data = args.data or tempfile.mkdtemp(prefix="nimbrel-bench-")
-    os.makedirs(data, exist_ok=True)
-    os.chmod(data, 0o755)  # nginx's workers read the files under another user
-    try:
+    with data_folder(args.data) as data:
         if args.servers and args.parallel:
             throughput(args, data, args.wineserver_pid)
         if args.throttle:
             throttle(args, data, args.wineserver_pid)
-    finally:
-        if not args.data:
-            shutil.rmtree(data, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -25,10 +25,9 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from bench_servers import Server, cpu_seconds, free_port, start_nginx, to_windows
+from bench_servers import Server, cpu_seconds, data_folder, free_port, start_nginx, to_windows
 
 LISTINGS = (10, 1000, 10000)
 FILE_FOLDER = "file"
@@ -238,14 +237,8 @@ def main():
     args = parser.parse_args()
     args.connections = [int(n) for n in args.connections.split()]
     args.servers = args.servers.split()
-    data = args.data or tempfile.mkdtemp(prefix="nimbrel-bench-")
-    os.makedirs(data, exist_ok=True)
-    os.chmod(data, 0o755)  # nginx's workers read the files under another user
-    try:
+    with data_folder(args.data) as data:
         measure(args, data)
-    finally:
-        if not args.data:
-            shutil.rmtree(data, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -60,7 +60,13 @@ void MarkedRun::Start(const std::string& commandLine) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  // Wine hands back no process handle for a Unix program, and the thread
+  // field then holds a value that is no handle of ours: closing it would
+  // close whatever handle of another thread has that number (the event a
+  // socket wait of the server is blocked on, say). Both are closed only
+  // when the process handle is real.
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process) &&
+      process.hProcess != nullptr) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }

@@ -168,6 +168,8 @@ TEST_F(DownloadServer_e2e, TotalCapRefusesTheNextDownloadUntilATokenComesBack) {
   EXPECT_TRUE(WaitFor([&] { return limits_.GetTotalCount() == 1; }));
   table_.KickConnection(FindConnection("127.0.0.2"));
   EXPECT_TRUE(WaitFor([&] { return limits_.GetTotalCount() == 0; }));
+  // Its curl ends before the next test empties the folder it writes to.
+  EXPECT_TRUE(second->Wait().finished);
 }
 
 TEST_F(DownloadServer_e2e, PerAddressCapRefusesOnlyThatAddress) {

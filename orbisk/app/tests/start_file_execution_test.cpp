@@ -65,9 +65,10 @@ std::string WaitForLine(const std::wstring& path) {
 class ProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A folder of its own: the settings tests running beside these use C:\t.
     RemoveTestFolder(kBase);
-    ASSERT_TRUE(CreateDirectoryW(L"C:\\t", nullptr));
-    ASSERT_TRUE(CopyFileW(L"" TEST_SOURCE_DIR "/probe.bat", L"C:\\t\\probe.bat", FALSE));
+    ASSERT_TRUE(CreateDirectoryW(L"C:\\probe", nullptr));
+    ASSERT_TRUE(CopyFileW(L"" TEST_SOURCE_DIR "/probe.bat", L"C:\\probe\\probe.bat", FALSE));
     SetEnvironmentVariableW(L"ORB_BASE", L"abc");
     SetEnvironmentVariableW(L"ORB_X", nullptr);
   }
@@ -75,7 +76,7 @@ class ProbeTest : public ::testing::Test {
     SetEnvironmentVariableW(L"ORB_BASE", nullptr);
     RemoveTestFolder(kBase);
   }
-  static constexpr wchar_t kBase[] = L"C:\\t\\";
+  static constexpr wchar_t kBase[] = L"C:\\probe\\";
 };
 
 TEST_F(ProbeTest, StartsTheProgramWithItsParametersAndEnvironment) {
@@ -84,8 +85,8 @@ TEST_F(ProbeTest, StartsTheProgramWithItsParametersAndEnvironment) {
   file->Environment->Add(L"ORB_X=[%ORB_BASE%]");
   TDateTime before = Now();
   EXPECT_TRUE(file->Execute(kBase));
-  EXPECT_EQ(WaitForLine(L"C:\\t\\arg.txt"), "C:\\data");
-  EXPECT_EQ(WaitForLine(L"C:\\t\\env.txt"), "[abc]");
+  EXPECT_EQ(WaitForLine(L"C:\\probe\\arg.txt"), "C:\\data");
+  EXPECT_EQ(WaitForLine(L"C:\\probe\\env.txt"), "[abc]");
   EXPECT_EQ(GetProcessVariable(L"ORB_X"), std::nullopt);
   EXPECT_EQ(file->RunCount, 1);
   EXPECT_GE(file->RunDate.Value, before.Value);
@@ -97,7 +98,7 @@ TEST_F(ProbeTest, AFailedStartIsReportedAndStillCounted) {
   TObjectPtr<TStartFile> file = MakeFile(L"missing.exe");
   EXPECT_FALSE(ExecuteOrReport(file.get(), kBase, nullptr));
   ASSERT_EQ(boxes.Calls().size(), 1u);
-  EXPECT_EQ(boxes.Calls()[0].Text, L"C:\\t\\missing.exe could not be executed.");
+  EXPECT_EQ(boxes.Calls()[0].Text, L"C:\\probe\\missing.exe could not be executed.");
   EXPECT_EQ(boxes.Calls()[0].Caption, L"Error executing file");
   EXPECT_EQ(boxes.Calls()[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
   EXPECT_EQ(file->RunCount, 1);
@@ -118,7 +119,7 @@ TEST_F(ProbeTest, RunAsFailsCleanlyWhereTheSystemRefusesTheLogon) {
   EXPECT_EQ(GetProcessVariable(L"ORB_X"), std::nullopt);
   EXPECT_EQ(file->RunCount, 1);
   Sleep(200);
-  EXPECT_EQ(ReadAll(L"C:\\t\\arg.txt"), "<missing>");
+  EXPECT_EQ(ReadAll(L"C:\\probe\\arg.txt"), "<missing>");
 }
 
 // What the run-as entry point was handed.

@@ -2,20 +2,47 @@
 
 namespace Oxlet {
 
+namespace {
+
+// The character reference standing for the byte, nullptr for a byte that
+// stands for itself.
+const char* HtmlEntity(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 std::string HtmlEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.push_back(c); break;
+    const char* entity = HtmlEntity(c);
+    if (entity != nullptr) {
+      out += entity;
+    } else {
+      out.push_back(c);
     }
   }
   return out;
+}
+
+void WriteHtmlEscaped(std::string_view text, OutputStream& out) {
+  size_t plain = 0;  // start of the run of bytes not written yet
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* entity = HtmlEntity(text[i]);
+    if (entity == nullptr) continue;
+    if (i > plain) out.Write(text.data() + plain, i - plain);
+    out.Write(entity, std::char_traits<char>::length(entity));
+    plain = i + 1;
+  }
+  if (text.size() > plain) out.Write(text.data() + plain, text.size() - plain);
 }
 
 std::string JsonEscape(std::string_view text) {
@@ -63,6 +90,12 @@ void TextContent::SetRawVariable(const std::string& name, const std::string& val
   scalars_[name] = Value{value, true};
 }
 
+TextContent::StoredRow TextContent::Store(Row&& row) {
+  StoredRow stored;
+  for (auto& [name, text] : row) stored.emplace(name, Value{std::move(text), false});
+  return stored;
+}
+
 void TextContent::AddRow(const std::string& listName, const Row& row) {
   // A loop over this list may hold a pointer into it; appending never runs
   // while the list renders, since rendering only reads the content.
@@ -73,6 +106,15 @@ void TextContent::SetRows(const std::string& listName, const std::vector<Row>& r
   std::vector<StoredRow> stored;
   stored.reserve(rows.size());
   for (const Row& row : rows) stored.push_back(Store(row));
+  lists_[listName] = std::move(stored);
+  currentRow_ = nullptr;
+}
+
+void TextContent::SetRows(const std::string& listName, std::vector<Row>&& rows) {
+  std::vector<StoredRow> stored;
+  stored.reserve(rows.size());
+  for (Row& row : rows) stored.push_back(Store(std::move(row)));
+  rows.clear();
   lists_[listName] = std::move(stored);
   currentRow_ = nullptr;
 }

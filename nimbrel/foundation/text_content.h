@@ -12,10 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/output_stream.h"
+
 namespace Oxlet {
 
 // & < > " ' as character references.
 std::string HtmlEscape(std::string_view text);
+// The same text written straight to the stream, without a copy.
+void WriteHtmlEscaped(std::string_view text, OutputStream& out);
 // The content of a JSON string (no quotes around it): backslash and control
 // characters escaped, and " < > & ' and U+2028/U+2029 as \u escapes, so that
 // the text can end neither a quoted literal, a script element nor an
@@ -44,6 +48,8 @@ class TextContent {
   void AddRow(const std::string& listName, const Row& row);
   // Replaces the list with the rows.
   void SetRows(const std::string& listName, const std::vector<Row>& rows);
+  // The same, taking the rows' texts over instead of copying them.
+  void SetRows(const std::string& listName, std::vector<Row>&& rows);
   void Clear();
 
   // The current row first (while a loop renders), then the scalars.
@@ -59,6 +65,7 @@ class TextContent {
  private:
   using StoredRow = std::map<std::string, Value>;
   static StoredRow Store(const Row& row);
+  static StoredRow Store(Row&& row);
 
   std::map<std::string, Value> scalars_;
   std::map<std::string, std::vector<StoredRow>> lists_;

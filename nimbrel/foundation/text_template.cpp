@@ -83,8 +83,10 @@ class TextTemplate::IdBlock : public Block {
       WriteText(out, name_);
     } else if (value->raw) {
       WriteText(out, value->text);
+    } else if (script_) {
+      WriteText(out, JsonEscape(value->text));
     } else {
-      WriteText(out, script_ ? JsonEscape(value->text) : HtmlEscape(value->text));
+      WriteHtmlEscaped(value->text, out);
     }
   }
 
@@ -108,8 +110,8 @@ class TextTemplate::IfBlock : public Block {
  private:
   bool IsTrue(const TextContent& content) const {
     if (content.GetRowCount(name_) > 0) return true;
-    std::string value;
-    return content.FindValue(name_, value) && !value.empty() && value != "0";
+    const TextContent::Value* value = content.FindStoredValue(name_);
+    return value != nullptr && !value->text.empty() && value->text != "0";
   }
 
   std::string name_;

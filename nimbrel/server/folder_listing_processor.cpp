@@ -82,7 +82,7 @@ void FileEntryList::SetRows(TextContent& content) {
     if (entry.kind == FileEntry::Folder) row.emplace("$is_folder", "1");
     rows.push_back(std::move(row));
   }
-  content.SetRows("$files", rows);
+  content.SetRows("$files", std::move(rows));
   content.SetVariable("$total_size", FormatThousands(total_));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "foundation/password_hash.h"
 #include "foundation/string_utils.h"
 #include "foundation/trace.h"
 
@@ -67,7 +68,11 @@ std::string HttpRequest::GetLoginId() const { return credentials_ ? credentials_
 
 bool HttpRequest::CheckCredentials(const std::string& userId, const std::string& password) const {
   if (!credentials_ || credentials_->GetScheme() != AuthenticationBasic) return false;
-  return credentials_->GetUserId() == userId && credentials_->GetPassword() == password;
+  // Both texts are compared in full, so the time taken tells nothing of
+  // where a guess went wrong.
+  const bool userMatches = ConstantTimeEquals(credentials_->GetUserId(), userId);
+  const bool passwordMatches = ConstantTimeEquals(credentials_->GetPassword(), password);
+  return userMatches && passwordMatches;
 }
 
 void HttpRequest::SetMultipartBoundary(std::string_view boundaryParameter, const ByteBuffer& received,
@@ -95,6 +100,7 @@ void HttpRequest::SendHeader(std::string_view name, std::string_view value) {
 void HttpRequest::EndResponse() {
   Log(TraceDebug, "EndResponse");
   if (!headerEnded_) EndHeaderBlock();
+  FlushOutput();
 }
 
 void HttpRequest::SetHeaderEnded() {
@@ -105,19 +111,41 @@ void HttpRequest::SetHeaderEnded() {
   SendRaw(block.data(), block.size());
 }
 
-void HttpRequest::EndHeaderBlock() {
+std::string HttpRequest::TakeHeaderBlock() {
   if (!keepAlive_) pendingHeader_ += "Connection:close\r\n";
   pendingHeader_ += "\r\n";
   headerEnded_ = true;
   std::string block = std::move(pendingHeader_);
   pendingHeader_.clear();
+  return block;
+}
+
+void HttpRequest::EndHeaderBlock() {
+  const std::string block = TakeHeaderBlock();
   SendRaw(block.data(), block.size());
 }
 
 void HttpRequest::Write(const void* bytes, size_t length) {
   if (!headerEnded_) EndHeaderBlock();
+  FlushOutput();
   if (IsHeadRequest()) return;
   SendRaw(bytes, length);
+}
+
+void HttpRequest::WriteBuffered(const void* bytes, size_t length) {
+  if (!headerEnded_) {
+    output_.reserve(kOutputBlock + length);
+    output_.append(TakeHeaderBlock());
+  }
+  if (!IsHeadRequest()) output_.append(static_cast<const char*>(bytes), length);
+  if (output_.size() >= kOutputBlock) FlushOutput();
+}
+
+void HttpRequest::FlushOutput() {
+  if (output_.empty()) return;
+  // The buffer keeps its room for the next block.
+  SendRaw(output_.data(), output_.size());
+  output_.clear();
 }
 
 void HttpRequest::WriteText(const char* text) { Write(text, std::char_traits<char>::length(text)); }

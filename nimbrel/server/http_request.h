@@ -124,6 +124,12 @@ class HttpRequest : private BodySource {
   void EndResponse();
   void Write(const void* bytes, size_t length);
   void WriteText(const char* text);
+  // Output made of many small pieces (a rendered page): the same bytes as
+  // Write, collected and sent in blocks of kOutputBlock bytes, the header
+  // block with the first of them; the rest goes out when the response
+  // ends or a Write follows.
+  static constexpr size_t kOutputBlock = 64 * 1024;
+  void WriteBuffered(const void* bytes, size_t length);
   // Sends everything, reporting each send as download progress; throws
   // socket_exception, or what the transfer status throws.
   void SendRaw(const void* bytes, size_t length);
@@ -141,8 +147,12 @@ class HttpRequest : private BodySource {
   int ReceiveBody(char* destination, int capacity) override;
   void TraceBody(const char* message) override;
   // Ends the header block: "Connection:close" unless kept alive, the empty
-  // line, and sends the collected block.
+  // line; the collected block.
+  std::string TakeHeaderBlock();
+  // Ends the header block and sends it.
   void EndHeaderBlock();
+  // Sends what WriteBuffered collected.
+  void FlushOutput();
 
   HttpRequestHead head_;
   TransferStatusReporter reporter_;
@@ -151,6 +161,7 @@ class HttpRequest : private BodySource {
   bool keepAlive_ = false;
   bool keepAlivePermitted_ = true;
   std::string pendingHeader_;
+  std::string output_;
   MultipartReader multipart_;
   std::unique_ptr<HttpCredentials> credentials_;
   mutable std::string peerAddress_;

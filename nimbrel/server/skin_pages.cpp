@@ -33,7 +33,7 @@ HtmlPageSender::HtmlPageSender(ServerContext& server, HttpRequest& request, int 
   request_.BeginResponse(status, reason.c_str());
 }
 
-void HtmlPageSender::Write(const char* bytes, size_t length) { request_.Write(bytes, length); }
+void HtmlPageSender::Write(const char* bytes, size_t length) { request_.WriteBuffered(bytes, length); }
 
 void HtmlPageSender::SendSkinPage(TextContent& content) {
   const std::string skin = GetRequestSkinName(request_);

@@ -53,7 +53,7 @@ std::shared_ptr<const TextTemplate> GetSubdirTemplate() {
 
 SubdirRequestProcessor::SubdirRequestProcessor(ServerContext& server) : mounts_(server.GetMountManager()) {}
 
-void SubdirRequestProcessor::Write(const char* bytes, size_t length) { request_->Write(bytes, length); }
+void SubdirRequestProcessor::Write(const char* bytes, size_t length) { request_->WriteBuffered(bytes, length); }
 
 void SubdirRequestProcessor::Process(HttpRequest& request, bool allowed) {
   request_ = &request;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -21,10 +22,12 @@ class CountingAggregator : public NullTransferStatusAggregator {
   void Progress(ConnectionKey, int direction, uint32_t bytes) override {
     std::lock_guard<std::mutex> guard(mutex_);
     (direction == TransferUpload ? upload : download) += bytes;
+    if (direction == TransferDownload) ++sends;
   }
   void RemoveConnection(ConnectionKey) override { ++removed; }
   uint64_t download = 0;
   uint64_t upload = 0;
+  int sends = 0;  // download steps: one per socket send
   int removed = 0;
 
  private:
@@ -120,8 +123,44 @@ TEST_F(HttpRequestTest, ResponseFraming) {
          r.EndResponse();
        },
        "GET", "HTTP/1.1 500 " + std::string(125 - 13, 'r') + "\r\nConnection:close\r\n\r\n"},  // 127 with CR LF
+      {"buffered pieces around a plain write keep their order",
+       [](HttpRequest& r) {
+         r.BeginResponse(200, "OK");
+         r.WriteBuffered("a", 1);
+         r.WriteBuffered("b", 1);
+         r.WriteText("c");
+         r.WriteBuffered("d", 1);
+         r.EndResponse();
+       },
+       "GET", "HTTP/1.1 200 OK\r\nConnection:close\r\n\r\nabcd"},
+      {"buffered HEAD answer",
+       [](HttpRequest& r) {
+         r.BeginResponse(200, "OK");
+         r.SendHeader("Content-Type", "text/html");
+         r.WriteBuffered("<html>", 6);
+         r.EndResponse();
+       },
+       "HEAD", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection:close\r\n\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Wire(c.respond, c.methodText), c.wire) << c.what;
+}
+
+TEST_F(HttpRequestTest, BufferedPiecesGoOutWholeInBlocks) {
+  // A page of many small pieces, as a long listing renders.
+  std::string page;
+  for (int i = 0; page.size() < 5 * HttpRequest::kOutputBlock / 2; ++i) page += "<td>" + std::to_string(i) + "</td>";
+  const std::string wire = Wire([&](HttpRequest& r) {
+    r.BeginResponse(200, "OK");
+    for (size_t at = 0; at < page.size(); at += 13) {
+      const size_t length = std::min<size_t>(13, page.size() - at);
+      r.WriteBuffered(page.data() + at, length);
+    }
+    r.EndResponse();
+  });
+  EXPECT_EQ(wire, "HTTP/1.1 200 OK\r\nConnection:close\r\n\r\n" + page);
+  EXPECT_EQ(aggregator_.download, wire.size());
+  // Two full blocks (the header rides with the first) and the rest.
+  EXPECT_EQ(aggregator_.sends, 3);
 }
 
 TEST_F(HttpRequestTest, ProgressAddsUpToTheBytesSentAndConnectionIsRemoved) {

@@ -41,7 +41,7 @@ bool ByteRangeSet::Parse(std::string_view headerValue) {
   if (pieces.empty()) pieces.emplace_back();  // "bytes=" holds one empty piece
   for (const std::string& piece : pieces) {
     ByteRange range;
-    if (!ParseRangeSpec(TrimBlanks(piece), range)) return false;
+    if (!ParseRangeItem(TrimBlanks(piece), range)) return false;
     ranges_.push_back(range);
   }
   SortAndMergeRanges(ranges_);
@@ -85,7 +85,7 @@ std::string ByteRangeSet::MakeUnsatisfiedContentRange(uint64_t fileSize) {
   return text;
 }
 
-bool ParseRangeSpec(std::string_view text, ByteRange& range) {
+bool ParseRangeItem(std::string_view text, ByteRange& range) {
   size_t dash = text.find('-');
   if (dash == std::string_view::npos) return false;
   if (dash == 0) {

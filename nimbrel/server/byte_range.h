@@ -60,9 +60,9 @@ class ByteRangeSet {
   uint64_t fileSize_ = 0;
 };
 
-// One range specification ("a-b", "a-", "-n") into the range; false without
+// One item of a range list ("a-b", "a-", "-n") into the range; false without
 // a "-".
-bool ParseRangeSpec(std::string_view text, ByteRange& range);
+bool ParseRangeItem(std::string_view text, ByteRange& range);
 
 // Stable sort (suffixes last, the longer suffix first; the others by first
 // position), then joins overlapping and touching ranges; a suffix swallows

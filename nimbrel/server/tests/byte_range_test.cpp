@@ -86,7 +86,7 @@ TEST(ByteRangeSet, NewSetIsTheWholeFileAndValidatesOnce) {
   EXPECT_EQ(ByteRangeSet::MakeUnsatisfiedContentRange(0), "bytes */0");
 }
 
-TEST(ParseRangeSpec, Kinds) {
+TEST(ParseRangeItem, Kinds) {
   struct Case {
     const char* text;
     bool ok;
@@ -103,7 +103,7 @@ TEST(ParseRangeSpec, Kinds) {
   };
   for (const Case& c : cases) {
     ByteRange range;
-    EXPECT_EQ(ParseRangeSpec(c.text, range), c.ok) << c.text;
+    EXPECT_EQ(ParseRangeItem(c.text, range), c.ok) << c.text;
     if (!c.ok) continue;
     EXPECT_EQ(range.kind, c.kind) << c.text;
     EXPECT_EQ(range.first, c.first) << c.text;

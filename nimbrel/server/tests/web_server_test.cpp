@@ -125,7 +125,7 @@ TEST_F(WebServerTest, HeaderArrivingOneByteAtATimeIsAssembled) {
 }
 
 TEST_F(WebServerTest, HeaderCapIsTenThousandTwoHundredFortyBytes) {
-  // 10240 bytes without the terminator: no answer, the Part's log line.
+  // 10240 bytes without the terminator: no answer, only the log line.
   bool closed = false;
   std::string reply = Exchange("GET /" + std::string(10240 - 5, 'a'), &closed);
   EXPECT_EQ(reply, "");

@@ -68,7 +68,7 @@ FArchive& ULinkerLoad::operator<<(FName& Name) {
   guard(ULinkerLoad<<FName);
   FCompactIndex NameIndex;
   *this << NameIndex;
-  if (Loader->IsError()) {
+  if (LoaderFailed()) {
     Name = NAME_None;
     return *this;
   }

@@ -40,6 +40,9 @@ UBOOL appReadPackageFileSummary(const TCHAR* Filename, FPackageFileSummary& Summ
   FArchive* Reader = GFileManager->CreateFileReader(Filename);
   if (!Reader) return 0;
   *Reader << Summary;
+  // A file that ends inside its summary has no summary: its tag is cleared,
+  // so the zeroed fields after it are never taken for read ones.
+  if (Reader->IsError()) Summary.Tag = 0;
   delete Reader;
   return 1;
 }

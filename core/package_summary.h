@@ -43,5 +43,6 @@ struct CORE_API FPackageFileSummary {
 };
 
 // Reads the summary of a file; false when the file cannot be opened. The
-// tag tells whether the rest was read.
+// tag tells whether the rest was read: it is 0 when the file ends inside
+// the summary.
 CORE_API UBOOL appReadPackageFileSummary(const TCHAR* Filename, FPackageFileSummary& Summary);

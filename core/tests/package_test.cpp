@@ -182,10 +182,13 @@ TEST_F(PackageFiles, GuidChecksTellTheTwoTagsApart) {
     EXPECT_EQ(appCheckPackageFileGUID(Path.c_str(), Case.Guid) != 0, Case.CheckPackageFileGUID);
     EXPECT_EQ(appPackageFileFlags(Path.c_str()), Case.Flags);
   }
-  // A code package is taken by its name alone: the file is not even opened.
-  HANDLE Locked = CreateFileW(Tree.Path(L"Out/F.u").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  EXPECT_TRUE(CheckGuid(TEXT("..\\Out\\F.u"), &Wrong));
-  CloseHandle(Locked);
+  // A file cut right after its tag has no summary: its zeroed GUID and
+  // flags are not taken for read ones.
+  Tree.Write(L"Out/Cut.utx", Saved.substr(0, TagAt + 8));
+  const FGuid Zero{};
+  EXPECT_TRUE(CheckGuid(TEXT("..\\Out\\Cut.utx"), &Wrong));
+  EXPECT_FALSE(appCheckPackageFileGUID(TEXT("..\\Out\\Cut.utx"), &Zero));
+  EXPECT_EQ(appPackageFileFlags(TEXT("..\\Out\\Cut.utx")), 0u);
 }
 
 TEST_F(PackageFiles, BothTagsLoad) {

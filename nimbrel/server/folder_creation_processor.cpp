@@ -4,6 +4,7 @@
 
 #include "foundation/localization_table.h"
 #include "foundation/mount_manager.h"
+#include "foundation/mirv_file.h"
 #include "foundation/string_utils.h"
 #include "foundation/text_conversion.h"
 #include "foundation/trace.h"
@@ -42,6 +43,7 @@ void MakeDirectoryRequestProcessor::Process(HttpRequest& request) {
 bool MakeDirectoryRequestProcessor::Check(const RequestPath& target, const std::wstring& name) {
   MountInfo share;
   const std::wstring folder = mounts_.ResolvePath(target.GetShareName(), target.GetSubPath());
+  const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
   if (name.empty()) {
     message_ = TranslateNarrow("폴더 이름이 입력되지 않았습니다.");
   } else if (RequestPath(WideToUtf8(name)).HasTraversal()) {
@@ -51,7 +53,9 @@ bool MakeDirectoryRequestProcessor::Check(const RequestPath& target, const std::
   } else if (folder.empty()) {
     // The share manager refused the folder's own path.
     message_ = TranslateNarrow("잘못된 경로입니다.");
-  } else if ((GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  } else if (!AttributesMeanPresent(attributes)) {
+    message_ = TranslateNarrow("폴더를 만들도록 지정된 폴더가 존재하지 않습니다.");
+  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     message_ = TranslateNarrow("업로드가 금지된 폴더입니다.");
   } else if (LocalPathInFolder(mounts_, target, name).empty()) {
     // A device name, a stream, a segment of dots or blanks, or a way out

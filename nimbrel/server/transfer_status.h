@@ -100,6 +100,7 @@ class TransferStatusReporter {
   // With a stop event (the connection thread's), the hold-back waits on it
   // instead of pausing and ends as soon as it is set.
   void SetStopEvent(HANDLE event) { stopEvent_ = event; }
+  HANDLE GetStopEvent() const { return stopEvent_; }
 
  private:
   static void SleepPause(DWORD milliseconds);

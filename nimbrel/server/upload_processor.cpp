@@ -58,7 +58,8 @@ void UploadRequestProcessor::ReceiveFile(HttpRequest& request) {
       const std::string name = request.GetPartFileName();
       const std::wstring wideName = StoredName(name);
       request.Log(TraceShare, TranslateNarrow("ReceiveFile 시작: %s"), name.c_str());
-      std::string shown = FormDecode(request.GetPath(), true);
+      // The path is decoded already.
+      std::string shown = request.GetPath();
       if (shown.empty() || shown.back() != '/') shown += '/';
       request.GetReporter().SetRequest(shown + name);
       const std::string key = request.GetQueryValue("key");
@@ -66,8 +67,9 @@ void UploadRequestProcessor::ReceiveFile(HttpRequest& request) {
       const uint64_t total = ParseNumber(request.GetHeader("CONTENT-LENGTH"));
       if (ReceivePart(request, name, temporaryPath, key, total)) {
         message_ = "OK";
+        // The progress page tells the end only once the file has its name.
         lastResult = RenameUploadedFile(target, temporaryPath, wideName);
-        if (!lastResult) EndUploadStatus(key, false);
+        EndUploadStatus(key, lastResult);
       } else {
         lastResult = false;
       }
@@ -86,6 +88,7 @@ void UploadRequestProcessor::ReceiveFile(HttpRequest& request) {
 bool UploadRequestProcessor::CheckTarget(HttpRequest& request, const RequestPath& target,
                                          const std::wstring& folder) {
   MountInfo share;
+  const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
   if (target.HasTraversal()) {
     message_ = TranslateNarrow("잘못된 경로입니다.");
   } else if (!mounts_.GetMountInfo(target.GetShareName(), share)) {
@@ -94,7 +97,9 @@ bool UploadRequestProcessor::CheckTarget(HttpRequest& request, const RequestPath
     // The share manager refused the sub path (a device name, a stream, a
     // way out of the share).
     message_ = TranslateNarrow("잘못된 경로입니다.");
-  } else if ((GetFileAttributesW(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+  } else if (!AttributesMeanPresent(attributes)) {
+    message_ = TranslateNarrow("업로드 대상으로 지정된 폴더가 존재하지 않습니다.");
+  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
     message_ = TranslateNarrow("업로드가 금지된 폴더입니다.");
   } else if (!request.HasQuery("key")) {
     message_ = TranslateNarrow("GET[key]가 없습니다.");
@@ -150,7 +155,6 @@ bool UploadRequestProcessor::ReceivePart(HttpRequest& request, const std::string
       received += static_cast<uint64_t>(count);
       UpdateUploadStatus(key, received);
     }
-    EndUploadStatus(key, true);
     file.Close();
     return true;
   } catch (const std::exception& e) {

@@ -11,8 +11,6 @@ namespace {
 
 constexpr char kCharsetLine[] = "<meta http-equiv='Content-Type' content='text/html; charset=utf-8'>";
 
-void SleepPause(DWORD milliseconds) { Sleep(milliseconds); }
-
 }  // namespace
 
 std::string FormatUploadFragment(const std::string& statusText, const std::string& percentText) {
@@ -21,7 +19,7 @@ std::string FormatUploadFragment(const std::string& statusText, const std::strin
 }
 
 UploadStatusReportingRequestProcessor::UploadStatusReportingRequestProcessor()
-    : UploadStatusReportingRequestProcessor(GetUploadStatusTable(), &SleepPause) {}
+    : UploadStatusReportingRequestProcessor(GetUploadStatusTable(), nullptr) {}
 
 UploadStatusReportingRequestProcessor::UploadStatusReportingRequestProcessor(UploadStatusTable& table,
                                                                              PauseFunction pause)
@@ -39,7 +37,7 @@ void UploadStatusReportingRequestProcessor::Process(HttpRequest& request) {
   std::string percentText = "0";
   DWORD pause = 0;
   do {
-    if (pause != 0) pause_(pause);
+    if (pause != 0 && Pause(request, pause)) return;
     UploadStatus entry;
     std::string text;
     if (table_.Get(key, entry)) {
@@ -57,6 +55,19 @@ void UploadStatusReportingRequestProcessor::Process(HttpRequest& request) {
     SendFragment(request, text, percentText);
   } while (pause != 0);
   request.EndResponse();
+}
+
+bool UploadStatusReportingRequestProcessor::Pause(HttpRequest& request, DWORD milliseconds) const {
+  if (pause_ != nullptr) {
+    pause_(milliseconds);
+    return false;
+  }
+  const HANDLE stop = request.GetReporter().GetStopEvent();
+  if (stop == nullptr) {
+    Sleep(milliseconds);
+    return false;
+  }
+  return WaitForSingleObject(stop, milliseconds) == WAIT_OBJECT_0;
 }
 
 void UploadStatusReportingRequestProcessor::SendFragment(HttpRequest& request, const std::string& text,

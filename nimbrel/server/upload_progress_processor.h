@@ -26,7 +26,9 @@ class UploadStatusReportingRequestProcessor {
   static constexpr DWORD kReceivingPauseMs = 3000;
   using PauseFunction = void (*)(DWORD milliseconds);
 
-  // The process's table and real pauses unless a test gives others.
+  // The process's table and real pauses unless a test gives others. A real
+  // pause waits on the connection's stop event, so a stopping server does
+  // not wait for the page's next poll.
   UploadStatusReportingRequestProcessor();
   UploadStatusReportingRequestProcessor(UploadStatusTable& table, PauseFunction pause);
   virtual ~UploadStatusReportingRequestProcessor() = default;
@@ -37,8 +39,11 @@ class UploadStatusReportingRequestProcessor {
   void SendFragment(HttpRequest& request, const std::string& text, const std::string& percentText);
 
  private:
+  // Pauses between polls; true when the connection is stopping.
+  bool Pause(HttpRequest& request, DWORD milliseconds) const;
+
   UploadStatusTable& table_;
-  PauseFunction pause_;
+  PauseFunction pause_;  // nullptr: the real pause
 };
 
 }  // namespace Oxlet

@@ -10,6 +10,7 @@
 
 #include "curl_run.h"
 #include "folder_download_handler.h"
+#include "processor_test_server.h"
 #include "foundation/quindle_config.h"
 #include "server/transfer_table.h"
 #include "server/web_server.h"
@@ -18,6 +19,7 @@
 namespace Oxlet {
 namespace {
 
+using ServerTesting::PatternBytes;
 using Testing::CurlResult;
 using Testing::CurlRun;
 using Testing::FolderDownloadHandler;
@@ -25,12 +27,6 @@ using Testing::TestFolder;
 using Testing::WriteWholeFile;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-std::string Pattern(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
-  return bytes;
-}
 
 // Polls until the condition holds, at most timeoutMs.
 template <typename Condition>
@@ -49,8 +45,8 @@ class DownloadServer_e2e : public ::testing::Test {
         config_(folder_.Path()),
         filter_(config_),
         handler_(folder_.Path(), filter_, limits_) {
-    WriteWholeFile(folder_.File(L"thousand.bin"), Pattern(1000));
-    WriteWholeFile(folder_.File(L"large.bin"), Pattern(1 << 20));
+    WriteWholeFile(folder_.File(L"thousand.bin"), PatternBytes(1000));
+    WriteWholeFile(folder_.File(L"large.bin"), PatternBytes(1 << 20));
     server_ = std::make_unique<WebServer>();
     server_->SetRequestHandler(&handler_);
     server_->SetTransferStatusAggregator(&table_);
@@ -117,14 +113,14 @@ TEST_F(DownloadServer_e2e, RangeAnswers206WithTheHeadersInOrder) {
                               "Content-Length: 100\r\nContent-Type: "));
   const size_t end = out.find("\r\n\r\n");
   ASSERT_NE(end, std::string::npos);
-  EXPECT_EQ(out.substr(end + 4), Pattern(1000).substr(0, 100));
+  EXPECT_EQ(out.substr(end + 4), PatternBytes(1000).substr(0, 100));
 }
 
 TEST_F(DownloadServer_e2e, WholeFileAndRefusedRanges) {
   ASSERT_TRUE(listening_);
   const CurlResult whole = Fetch({"-si", Url("thousand.bin")});
   EXPECT_THAT(whole.output, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));
-  EXPECT_EQ(whole.output.substr(whole.output.find("\r\n\r\n") + 4), Pattern(1000));
+  EXPECT_EQ(whole.output.substr(whole.output.find("\r\n\r\n") + 4), PatternBytes(1000));
   // HEAD: the same header, no body.
   const CurlResult head = Fetch({"-sI", Url("thousand.bin")});
   EXPECT_THAT(head.output, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));

@@ -10,6 +10,7 @@
 #include "foundation/mime_type_table.h"
 #include "foundation/mirv_file.h"
 #include "loopback.h"
+#include "processor_test_server.h"
 #include "server/http_request.h"
 #include "server/transfer_table.h"
 #include "test_support.h"
@@ -17,6 +18,7 @@
 namespace Oxlet {
 namespace {
 
+using ServerTesting::PatternBytes;
 using Testing::TestFolder;
 using Testing::TraceCapture;
 using Testing::WriteWholeFile;
@@ -79,16 +81,10 @@ std::string Exchange(TransferStatusAggregator* aggregator, const std::function<v
   return received;
 }
 
-std::string Pattern(size_t size) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26 + (i / 26) % 3);
-  return bytes;
-}
-
 class DownloadProcessorTest : public ::testing::Test {
  protected:
   DownloadProcessorTest() : folder_(L"download_processor"), table_([this] { return now_; }) {
-    WriteWholeFile(folder_.File(L"thousand.txt"), Pattern(1000));
+    WriteWholeFile(folder_.File(L"thousand.txt"), PatternBytes(1000));
     WriteWholeFile(folder_.File(L"empty.bin"), "");
     static const char kTypes[] = "text/plain txt\r\napplication/x-test bin\r\n";
     MimeTypeTable::Instance().Load(kTypes, sizeof kTypes - 1);
@@ -127,7 +123,7 @@ class DownloadProcessorTest : public ::testing::Test {
 TEST_F(DownloadProcessorTest, WholeFileAnswers200) {
   EXPECT_EQ(Serve(L"thousand.txt"),
             "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nContent-Type: text/plain\r\nConnection:close\r\n\r\n" +
-                Pattern(1000));
+                PatternBytes(1000));
   EXPECT_EQ(lastRecord_.download.totalSize, 1000u);
   EXPECT_EQ(lastRecord_.download.position, 1000u);
   EXPECT_TRUE(trace_.Contains("SendFile"));
@@ -145,7 +141,7 @@ TEST_F(DownloadProcessorTest, RangesAnswer206InThePartsOrder) {
       {"bytes=-200", 800, 200, "bytes 800-999/1000"},
       {"bytes=500-", 500, 500, "bytes 500-999/1000"},
   };
-  const std::string file = Pattern(1000);
+  const std::string file = PatternBytes(1000);
   for (const auto& c : cases) {
     EXPECT_EQ(Serve(L"thousand.txt", c.range),
               std::string("HTTP/1.1 206 Partial Content\r\nContent-range: ") + c.contentRange +
@@ -216,7 +212,7 @@ TEST_F(DownloadProcessorTest, ShrunkFileIsNeverPadded) {
     ASSERT_TRUE(file.Open(folder_.File(L"thousand.txt"), MirvFileRead, false));
     EXPECT_THROW(SendFileBlocks(request, file, 1000), std::runtime_error);
   });
-  EXPECT_EQ(received, Pattern(600));
+  EXPECT_EQ(received, PatternBytes(600));
 }
 
 // Answers a fixed speed and counts how often it was asked: once per block.

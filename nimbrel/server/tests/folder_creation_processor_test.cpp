@@ -80,6 +80,7 @@ TEST_F(MakeDirectoryTest, RefusedNamesAndFoldersCreateNothing) {
       {"/..%5Cdocs/", "x", "폴더를 만들도록 지정된 폴더가 존재하지 않습니다."},
       {"/docs/..%5C..%5C/", "x", "잘못된 경로입니다."},
       {"/c.txt", "x", "업로드가 금지된 폴더입니다."},
+      {"/docs/missing/", "x", "폴더를 만들도록 지정된 폴더가 존재하지 않습니다."},
       {"/docs/CON/", "x", "잘못된 경로입니다."},
   };
   for (const auto& c : cases) {

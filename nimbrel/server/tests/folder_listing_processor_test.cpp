@@ -1,3 +1,4 @@
+#include "data_model_support.h"
 #include "server/folder_listing_processor.h"
 
 #include <gmock/gmock.h>
@@ -186,7 +187,7 @@ TEST_F(ListRequestProcessorTest, DevelopersModeReadsTheFolderSkinsForEveryListin
   server_.context.AddFolderShare(L"docs");
   // Folder skins lie in "skin\" of the program's folder, the current one.
   const std::wstring folder = server_.context.Folder().Path();
-  ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+  const Testing::ScopedCurrentDirectory current(folder);
   CreateDirectoryW((folder + L"\\skin").c_str(), nullptr);
   CreateDirectoryW((folder + L"\\skin\\fresh").c_str(), nullptr);
   WriteWholeFile(folder + L"\\skin\\fresh\\setting.ini", "skin=page.txt\r\nmimeType=text/plain\r\n");

@@ -1,6 +1,6 @@
 // The server host under Wine, as a browser meets it: curl and raw requests
-// against the acceptance fixture (share docs with a.txt and sub, user bob
-// with L, D and U on docs).
+// against a share docs with a.txt and sub, and user bob with L, D and U on
+// docs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -20,6 +20,8 @@
 namespace Oxlet {
 namespace {
 
+using ServerTesting::BodyOf;
+using ServerTesting::HeaderOf;
 using ServerTesting::HostProgram;
 using ServerTesting::NamesIn;
 using ServerTesting::PatternBytes;
@@ -36,11 +38,6 @@ using ::testing::StartsWith;
 
 constexpr char kSecret[] = "SECRET-OUTSIDE-THE-SHARE";
 
-std::string HeaderPart(const std::string& answer) { return answer.substr(0, answer.find("\r\n\r\n") + 4); }
-std::string BodyPart(const std::string& answer) {
-  const size_t end = answer.find("\r\n\r\n");
-  return end == std::string::npos ? std::string() : answer.substr(end + 4);
-}
 
 class Host_e2e : public ::testing::Test {
  protected:
@@ -118,23 +115,23 @@ TEST_F(Host_e2e, TwoRangesAndAWrongPassword) {
   EXPECT_THAT(wrong.output, HasSubstr("\r\nWWW-Authenticate: Basic realm=\"/\"\r\n"));
   const CurlResult right = Curl({"-si", "-u", "bob:pw", Url("/docs/a.txt")});
   EXPECT_THAT(right.output, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));
-  EXPECT_EQ(BodyPart(right.output), std::string(1000, 'a'));
+  EXPECT_EQ(BodyOf(right.output), std::string(1000, 'a'));
 }
 
 TEST_F(Host_e2e, IdentificationIsTheSameTokenTwice) {
   const CurlResult first = Curl({"-si", Url("/?identify")});
   const CurlResult second = Curl({"-si", Url("/?identify")});
-  EXPECT_EQ(HeaderPart(first.output), "HTTP/1.1 200 OK\r\nServer: Quindle Nimbrel\r\nConnection:close\r\n\r\n");
-  const std::string token = BodyPart(first.output);
+  EXPECT_EQ(HeaderOf(first.output), "HTTP/1.1 200 OK\r\nServer: Quindle Nimbrel\r\nConnection:close\r\n\r\n");
+  const std::string token = BodyOf(first.output);
   EXPECT_EQ(token.size(), 16u);
   EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << token;
-  EXPECT_EQ(BodyPart(second.output), token);
+  EXPECT_EQ(BodyOf(second.output), token);
 }
 
 TEST_F(Host_e2e, RobotsTxtIsItsTwentySixBytes) {
   const CurlResult robots = Curl({"-si", Url("/robots.txt")});
   EXPECT_THAT(robots.output, HasSubstr("\r\nContent-Length: 26\r\n"));
-  EXPECT_EQ(BodyPart(robots.output), "User-Agent: *\r\nDisallow: /");
+  EXPECT_EQ(BodyOf(robots.output), "User-Agent: *\r\nDisallow: /");
 
   // The connection stays open for a second request.
   TCPSocket client;

@@ -7,19 +7,13 @@
 
 #include "foundation/account_manager.h"
 #include "foundation/mount_manager.h"
+#include "foundation/program_folder.h"
 #include "foundation/quindle_config.h"
 #include "test_support.h"
 
 namespace Oxlet::ServerTesting {
 
 namespace {
-
-std::wstring TestProgramFolder() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.rfind(L'\\'));
-}
 
 bool PortIsFree(int port) {
   WSADATA data;
@@ -77,16 +71,17 @@ void WriteHostFolder(const std::wstring& folder, int port) {
 
 HostProgram::HostProgram(const std::wstring& folder) : outputPath_(folder + L"\\host.out") {
   const std::wstring program = folder + L"\\nimbrel_server_host.exe";
-  if (!CopyFileW((TestProgramFolder() + L"\\nimbrel_server_host.exe").c_str(), program.c_str(), FALSE)) return;
+  if (!CopyFileW((GetProgramFolder() + L"\\nimbrel_server_host.exe").c_str(), program.c_str(), FALSE)) return;
 
   static int hosts = 0;
   const std::wstring eventName =
       L"Local\\NimbrelServerHost." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++hosts);
   stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+  if (stopEvent_ == nullptr) return;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE output = CreateFileW(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (stopEvent_ == nullptr || output == INVALID_HANDLE_VALUE) return;
+  if (output == INVALID_HANDLE_VALUE) return;
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -1,6 +1,6 @@
-// The host program of the end-to-end tests: a folder set up the way the
-// acceptance fixture describes it, and the server host copied into that
-// folder and run there, as the program runs from its own folder.
+// The host program of the end-to-end tests: a program folder with its
+// mount.ini, shares and users, and the server host copied into that folder
+// and run there, as the program runs from its own folder.
 #pragma once
 
 #include <windows.h>

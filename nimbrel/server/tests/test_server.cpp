@@ -67,17 +67,20 @@ std::string Exchange(const std::string& rawHeader, const std::function<void(Http
   Testing::SocketPair pair;
   std::string received;
   std::thread reader([&] { received = Testing::ReadUntilClosed(pair.client); });
+  // An exception of the answer is told after what the client received, so
+  // that an answer that throws once it has sent its bytes still fails.
+  std::string failure;
   try {
     HttpRequest request(pair.server, nullptr);
     ParseRequestHead(rawHeader, request.MutableHead());
     request.ParseAuthorization();
     answer(request);
   } catch (const std::exception& error) {
-    received = std::string("<exception> ") + error.what();
+    failure = std::string("<exception> ") + error.what();
   }
   pair.server.Close();
   reader.join();
-  return received;
+  return received + failure;
 }
 
 std::string BasicAuthorization(const std::string& user, const std::string& password) {

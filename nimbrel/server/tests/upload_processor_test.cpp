@@ -103,6 +103,7 @@ TEST_F(UploadProcessorTest, RefusedTargetsReceiveNothing) {
       {"/docs/", "GET[key]가 없습니다."},
       {"/nosuch/?key=k", "업로드 대상으로 지정된 폴더가 존재하지 않습니다."},
       {"/c.txt?key=k", "업로드가 금지된 폴더입니다."},
+      {"/docs/missing/?key=k", "업로드 대상으로 지정된 폴더가 존재하지 않습니다."},
       {"/docs/../x/?key=k", "잘못된 경로입니다."},
       {"/docs/CON/?key=k", "잘못된 경로입니다."},
       {"/docs/a:b/?key=k", "잘못된 경로입니다."},

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/localization_table.h"
 #include "processor_test_server.h"
+#include "server/http_request.h"
 #include "server/upload_progress_processor.h"
 
 namespace Oxlet {
@@ -173,6 +175,25 @@ TEST_F(UploadProgressTest, AnUploadThatEndsBetweenPollsEndsThePageWithTheComplet
   EXPECT_EQ(fragments[1], FormatUploadFragment(done.GetStatusText(), "0"));
   EXPECT_THAT(fragments[1], ::testing::HasSubstr("onClick="));
   EXPECT_THAT(g_pauses, ElementsAre(3000u));
+}
+
+TEST(UploadProgressStop, AStoppingConnectionEndsThePageInsteadOfWaitingForTheNextPoll) {
+  BeginUploadStatus("stopping", "big.bin", 3072);
+  // Ends the upload after a while in any case, so that a page that waits
+  // out its pause still ends, with a second fragment.
+  std::thread ender([] {
+    Sleep(UploadStatusReportingRequestProcessor::kReceivingPauseMs + 1000);
+    EndUploadStatus("stopping", true);
+  });
+  HANDLE stop = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  const std::string answer =
+      ServerTesting::Exchange("GET /?action=UploadStatus&key=stopping HTTP/1.1\r\nHost: x\r\n", [&](HttpRequest& request) {
+        request.GetReporter().SetStopEvent(stop);
+        UploadStatusReportingRequestProcessor().Process(request);
+      });
+  ender.join();
+  CloseHandle(stop);
+  EXPECT_EQ(Fragments(ServerTesting::BodyOf(answer)).size(), 1u) << answer;
 }
 
 }  // namespace

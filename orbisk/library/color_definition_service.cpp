@@ -49,7 +49,10 @@ void TVelmarColorDefinitionService::AfterConstruction() {
   {
     TVelmarSharedMemoryLock lock(*memory_);
     TVelmarColorDefinitionBlock* block = GetSharedBlock();
-    if (memory_->Created()) {
+    // Seeded by whoever takes the lock first: the creator of the mapping
+    // may lose the race for the lock to a second instance, which must not
+    // then see an empty block.
+    if (block->WindowCount == 0) {
       InitializeColorDefinitionBlock(*block);
       LoadColors();
     }

@@ -37,10 +37,14 @@ bool MakeShellLink(TComPtr<IShellLinkW>& link) {
                                     reinterpret_cast<void**>(link.Out())));
 }
 
+// Room for the longest text a link holds: arguments and descriptions may
+// be longer than a path (up to the size of a tool tip).
+constexpr int kLinkTextCapacity = 1024;
+
 template <class Query>
 std::wstring AskLink(Query query) {
-  wchar_t buffer[MAX_PATH + 1] = {};
-  return SUCCEEDED(query(buffer, MAX_PATH)) ? std::wstring(buffer) : std::wstring();
+  wchar_t buffer[kLinkTextCapacity + 1] = {};
+  return SUCCEEDED(query(buffer, kLinkTextCapacity)) ? std::wstring(buffer) : std::wstring();
 }
 
 }  // namespace

@@ -137,15 +137,9 @@ bool IsFolderEmpty(const std::wstring& folder) {
 
 DWORD WideGetFileAttributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
 
-bool WideFileExists(const std::wstring& path) {
-  DWORD attributes = WideGetFileAttributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool WideFileExists(const std::wstring& path) { return FileExists(path); }
 
-bool WideDirectoryExists(const std::wstring& path) {
-  DWORD attributes = WideGetFileAttributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool WideDirectoryExists(const std::wstring& path) { return DirectoryExists(path); }
 
 bool AutostartValueExists(const std::wstring& name) {
   TRegistry registry(KEY_READ);

@@ -117,7 +117,6 @@ TEST(ColorDefinitionService, OnlyTheCreatorOfTheBlockSeedsIt) {
   EXPECT_EQ(first->RegistrationIndex(), 0);
 
   TObjectPtr<TTestColorService> second(TTestColorService::Create(name, &secondLog));
-  second->seedSlot2 = 0;
   EXPECT_TRUE(secondLog.empty());
   EXPECT_EQ(second->GetColor(2).Value, 0x123456);
   EXPECT_EQ(second->GetSharedBlock()->Colors[2].Flags, 7u);

@@ -1,5 +1,6 @@
 #include "test_files.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 std::string ReadAll(const std::wstring& path) {
@@ -16,9 +17,11 @@ std::string ReadAll(const std::wstring& path) {
 
 void WriteAll(const std::wstring& path, const std::string& content) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot create the fixture file";
   DWORD written = 0;
-  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  const BOOL wrote = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
   CloseHandle(file);
+  EXPECT_TRUE(wrote && written == content.size()) << "cannot write the fixture file";
 }
 
 void RemoveTestFolder(const std::wstring& folder) {

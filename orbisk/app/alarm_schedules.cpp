@@ -122,6 +122,10 @@ void TVelmarAlarmSchedule::RequestCheck() {
 }
 
 void TVelmarAlarmSchedule::Check() {
+  // A check that arrives while an alarm's event runs its own message loop
+  // (a box, a reminder) would find the firing alarm still due and fire it
+  // again; the check posted after the event follows instead.
+  if (firing_) return;
   StopTimer();
   TDateTime now = clock_();
   if (OnCheck) OnCheck(this, now);
@@ -129,7 +133,7 @@ void TVelmarAlarmSchedule::Check() {
   if (!alarm) return;
   int64_t ahead = DateTimeToMSecs(alarm->NextTime()) - DateTimeToMSecs(now);
   if (ahead > 0) {
-    StartTimer(AlarmTimerInterval(ahead));
+    if (enabled_) StartTimer(AlarmTimerInterval(ahead));
     return;
   }
   TDateTime fireTime = alarm->NextTime();

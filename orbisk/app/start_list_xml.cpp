@@ -262,7 +262,13 @@ void TStartFolder::ReadAndPlace(TStartItem* item, TVelmarSettingsReader* reader,
     item->Free();
     throw;
   }
-  PlaceReadItem(item, insertIndex);
+  try {
+    PlaceReadItem(item, insertIndex);
+  } catch (const EListError&) {
+    // A place past the end of the list: the item never joined it.
+    item->Free();
+    throw;
+  }
 }
 
 void TStartFolder::WriteContent(TVelmarSettingsWriter* writer, intptr_t tag) {

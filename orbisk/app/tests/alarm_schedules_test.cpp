@@ -236,6 +236,15 @@ TEST_F(AlarmScheduleTest, AnAlarmEventMayRemoveOrReplaceItsOwnAlarm) {
   EXPECT_EQ(DateText(schedule_->NextAlarm()->NextTime()), "2024-05-11 08:00:00");
 }
 
+TEST_F(AlarmScheduleTest, ACheckDuringTheAlarmEventDoesNotFireItAgain) {
+  // The event's own message loop handles a check request meanwhile.
+  recorder_.DuringAlarm = [this](TVelmarAlarm*) { SendMessageW(schedule_->Window(), WM_ALARMCHECK, 0, 0); };
+  schedule_->AddAlarm(vakOnce, recorder_.Data(0), At(2024, 5, 10, 10), At(2024, 5, 10, 9));
+  PumpMessages();
+  EXPECT_EQ(recorder_.FiredNames(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(schedule_->AlarmCount(), 0);
+}
+
 TEST_F(AlarmScheduleTest, EnabledGatesTheTimerButNotTheCheckRequest) {
   schedule_->AddAlarm(vakOnce, recorder_.Data(0), At(2024, 5, 10, 12), now_);
   PumpMessages();
@@ -247,6 +256,7 @@ TEST_F(AlarmScheduleTest, EnabledGatesTheTimerButNotTheCheckRequest) {
   EXPECT_EQ(recorder_.Checks.size(), checks);
   SendMessageW(schedule_->Window(), WM_ALARMCHECK, 0, 0);
   EXPECT_EQ(recorder_.Checks.size(), checks + 1);
+  EXPECT_EQ(schedule_->TimerInterval(), 0u);  // the check leaves the timer off
   schedule_->SetEnabled(true);
   PumpMessages();
   EXPECT_EQ(recorder_.Checks.size(), checks + 2);

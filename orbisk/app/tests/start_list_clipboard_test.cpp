@@ -52,6 +52,15 @@ TEST(StartListClipboardBlock, PastedItemsGoBeforeTheSelectedOneInTheirOrder) {
                EVelmarSettingsFileParseError);
   EXPECT_EQ(LoadStartItemClipboardBlock(target.get(), "<settings><file></file></settings>", 0), 0);
   EXPECT_EQ(target->GetCount(), 6);
+
+  // A place past the end is refused, and the note read for it leaves the
+  // note table again.
+  TObjectPtr<TStartNoteFolder> notesTarget(TStartNoteFolder::Create(nullptr, L""));
+  const int32_t notes = StartNoteCount();
+  EXPECT_THROW(LoadStartItemClipboardBlock(notesTarget.get(), "<data><note name=\"n\"></note></data>", 99),
+               EListError);
+  EXPECT_EQ(StartNoteCount(), notes);
+  EXPECT_EQ(notesTarget->GetCount(), 0);
 }
 
 TEST_F(ClipboardTest, AGroupOfTwoItemsRoundTripsThroughTheClipboard) {

@@ -114,12 +114,18 @@ void BareHttpConnection::SendText(std::string_view text) {
   }
 }
 
-void BareHttpConnection::SendFile(const std::string& path) {
+void BareHttpConnection::SendFile(const std::string& path, int64_t size) {
   MirvFile file;
   if (!file.Open(Utf8ToWide(path), MirvFileRead, false)) Refuse("Cannot open file");
+  if (size < 0) size = file.GetSize();
+  if (size < 0 || file.GetSize() != size) Refuse("The file changed before it was sent");
   std::vector<char> block(kFileBlock);
-  for (uint32_t count; (count = file.Read(block.data(), static_cast<uint32_t>(block.size()))) > 0;) {
+  for (int64_t left = size; left > 0;) {
+    const uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
+    const uint32_t count = file.Read(block.data(), wanted);
+    if (count == 0) Refuse("The file could not be read to its end");
     SendText(std::string_view(block.data(), count));
+    left -= count;
   }
 }
 
@@ -187,13 +193,15 @@ std::string PartHead(const std::string& boundary, const std::string& name, const
 
 }  // namespace
 
-uint64_t HttpConnection::MultipartLength() const {
+uint64_t HttpConnection::MultipartLength() {
   uint64_t length = 0;
+  fileSizes_.clear();
   for (const auto& [name, value] : bodyFields_) {
     length += PartHead(boundary_, name, value).size();
     if (value.GetKind() == HttpFormValue::File) {
       int64_t size = GetPathFileSize(Utf8ToWide(value.GetFilePath()));
       if (size < 0) Refuse("Cannot open file");
+      fileSizes_.push_back(size);
       length += static_cast<uint64_t>(size);
     } else {
       length += value.GetFileName().size();
@@ -204,10 +212,11 @@ uint64_t HttpConnection::MultipartLength() const {
 }
 
 void HttpConnection::SendMultipartBody() {
+  size_t file = 0;
   for (const auto& [name, value] : bodyFields_) {
     SendText(PartHead(boundary_, name, value));
     if (value.GetKind() == HttpFormValue::File) {
-      SendFile(value.GetFilePath());
+      SendFile(value.GetFilePath(), fileSizes_.at(file++));
     } else {
       SendText(value.GetFileName());
     }

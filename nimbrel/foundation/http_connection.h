@@ -74,8 +74,11 @@ class BareHttpConnection {
   bool Connect(std::string_view host);
   void Close();
   // The file's content in pieces of at most kFileBlock bytes; throws
-  // std::runtime_error("Cannot open file") when it cannot be opened.
-  void SendFile(const std::string& path);
+  // std::runtime_error("Cannot open file") when it cannot be opened. With a
+  // size (the one a Content-Length announced), exactly that many bytes go
+  // out: a file of another size, or one that cannot be read to its end,
+  // throws instead of sending a body of the wrong length.
+  void SendFile(const std::string& path, int64_t size = -1);
   void SendText(std::string_view text);
 
   // The longest wait for the connection and for each receive.
@@ -124,7 +127,8 @@ class HttpConnection : public BareHttpConnection {
  private:
   // The request text up to the blank line (a multipart body brings its own).
   std::string BuildRequest();
-  uint64_t MultipartLength() const;
+  // Also notes the size of each file as it was announced.
+  uint64_t MultipartLength();
   void SendMultipartBody();
   void ReadResponseHeader();
   // One receive appended to the receive buffer; false when the peer closed.
@@ -140,6 +144,7 @@ class HttpConnection : public BareHttpConnection {
   HttpFormFields bodyFields_;
   std::map<std::string, std::string> responseHeaders_;
   std::string boundary_;
+  std::vector<int64_t> fileSizes_;  // of the file fields, as announced
   int status_ = 0;
   int64_t remaining_ = 0;
   bool hasLength_ = false;

@@ -98,7 +98,7 @@ void MountManager::Save() {
 std::string MountManager::AddMount(const std::wstring& path) {
   std::string utf8Path = WideToUtf8(path);
   DWORD attributes = readAttributes_(path);
-  if ((attributes & FILE_ATTRIBUTE_OFFLINE) != 0) {
+  if (!AttributesMeanPresent(attributes)) {
     TraceLog(TraceError, TranslateNarrow("공유 추가 실패(없는 파일) : %s"), utf8Path.c_str());
     return {};
   }

@@ -183,6 +183,8 @@ void Socket::Close() {
     WSACloseEvent(networkEvent_);
     networkEvent_ = nullptr;
   }
+  // A socket made again later starts without the interrupt.
+  interruptEvent_ = nullptr;
 }
 
 bool Socket::Create() {

@@ -318,6 +318,13 @@ TEST_F(HttpConnectionTest, MissingFileCannotBeSent) {
   EXPECT_EQ(ErrorOf([&] { connection.Send(); }), "Cannot open file");
   BareHttpConnection bare;
   EXPECT_EQ(ErrorOf([&] { bare.SendFile(WideToUtf8(folder_.File(L"missing.bin"))); }), "Cannot open file");
+  // A file of another size than the one announced is not sent short or
+  // long.
+  Testing::WriteWholeFile(folder_.File(L"ten.bin"), "0123456789");
+  EXPECT_EQ(ErrorOf([&] { bare.SendFile(WideToUtf8(folder_.File(L"ten.bin")), 11); }),
+            "The file changed before it was sent");
+  EXPECT_EQ(ErrorOf([&] { bare.SendFile(WideToUtf8(folder_.File(L"ten.bin")), 9); }),
+            "The file changed before it was sent");
 }
 
 }  // namespace

@@ -2,15 +2,9 @@
 
 #include <process.h>
 
+#include "foundation/crash_reporter.h"
+
 namespace Oxlet {
-
-namespace {
-
-// An exception that escaped a thread body: raised as a system exception so
-// that the process's unhandled-exception filter (the crash reporter) sees it.
-constexpr DWORD kEscapedExceptionCode = 0xE0584C54;
-
-}  // namespace
 
 MirvThread::~MirvThread() { Stop(); }
 
@@ -74,7 +68,9 @@ unsigned __stdcall MirvThread::ThreadRoutine(void* argument) {
   } catch (...) {
     escaped = true;
   }
-  if (escaped) RaiseException(kEscapedExceptionCode, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+  // An exception that escaped the body is raised as the system exception of
+  // a C++ exception, so that the crash reporter sees it.
+  if (escaped) RaiseException(kCppExceptionCode, EXCEPTION_NONCONTINUABLE, 0, nullptr);
   if (self->selfDeletion_) {
     self->waitOnStop_ = false;
     delete self;

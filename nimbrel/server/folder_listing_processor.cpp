@@ -195,8 +195,9 @@ void ListRequestProcessor::SetSkinList(TextContent& content) {
 }
 
 void ListRequestProcessor::SetPluginLists(TextContent& content) {
-  // No plugin can be run yet: both lists stay empty.
-  SetPluginRows(content, {}, shareList_);
+  std::vector<PluginInfo> plugins;
+  PluginManager::GetInstance().GetPluginList(plugins, rights_);
+  SetPluginRows(content, plugins, shareList_);
 }
 
 }  // namespace Oxlet

@@ -14,6 +14,7 @@
 
 #include "foundation/account_manager.h"
 #include "foundation/text_content.h"
+#include "server/plugin_manager.h"
 
 namespace Oxlet {
 
@@ -67,16 +68,12 @@ struct ListPageData {
 };
 
 // A plugin the user may run, as a listing offers it.
-struct ListedPlugin {
-  std::string id;
-  std::string name;
-  int type = 0;
-};
+using ListedPlugin = PluginInfo;
 
 // Bits of a plugin's type.
-constexpr int kViewPluginType = 1;
-constexpr int kActionPluginType = 2;
-constexpr int kFolderViewPluginType = 4;  // a view offered on folder pages only
+constexpr int kViewPluginType = NIMBREL_PLUGIN_VIEW;
+constexpr int kActionPluginType = NIMBREL_PLUGIN_ACTION;
+constexpr int kFolderViewPluginType = NIMBREL_PLUGIN_FOLDER_VIEW;  // a view offered on folder pages only
 
 // "$view_plugins" and "$action_plugins" (both set, also empty) with a row
 // {"$id", "$name"} per offer: a view row for type bit 1, another one for

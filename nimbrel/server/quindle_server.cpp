@@ -14,6 +14,7 @@
 #include "server/check_server.h"
 #include "server/identification.h"
 #include "server/ip_filter.h"
+#include "server/plugin_manager.h"
 #include "server/request_dispatch.h"
 #include "server/subdir_request_processor.h"
 #include "server/system_files.h"
@@ -44,6 +45,8 @@ void InstallServerResourceHooks() {
     RegisterSystemFile(name, bytes, length);
   };
   hooks.loadSubdirTemplate = [] { LoadSubdirTemplate(); };
+  hooks.unloadAllPlugins = [] { PluginManager::GetInstance().UnloadAll(); };
+  hooks.loadPlugin = [](const std::wstring& path) { return PluginManager::GetInstance().Load(path); };
   hooks.reloadIPFilterRules = [] { ReloadIPFilterRules(); };
   SetResourceHooks(std::move(hooks));
 }

@@ -74,8 +74,7 @@ class QuindleServer : public ServerContext {
 };
 
 // The server's services that the resource reload calls (the system-file
-// table, the sub-folder template, the IP filter rules); the plugin hooks
-// stay unset until plugins exist.
+// table, the sub-folder template, the plugins, the IP filter rules).
 void InstallServerResourceHooks();
 
 }  // namespace Oxlet

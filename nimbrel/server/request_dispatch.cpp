@@ -17,6 +17,7 @@
 #include "server/http_credentials.h"
 #include "server/identification.h"
 #include "server/ip_filter.h"
+#include "server/plugin_request_processor.h"
 #include "server/request_path.h"
 #include "server/server_context.h"
 #include "server/skin_pages.h"
@@ -176,8 +177,8 @@ void QuindleHttpRequestHandler::Dispatch(HttpRequest& request) {
     return SystemRequestProcessor().Process(request);
   }
 
-  // Plugin resources: no plugin is loaded, so none has any.
-  if (IsAction(action, "PluginResource")) return SendNotFound(request, server_);
+  // Plugin resources.
+  if (IsAction(action, "PluginResource")) return PluginRequestProcessor(server_).ProcessResource(request);
 
   // The IP filter.
   if (!IsIpAllowed(request.GetPeerAddress())) return SendRefusal(request, "403 Forbidden", false);
@@ -229,8 +230,11 @@ void QuindleHttpRequestHandler::Dispatch(HttpRequest& request) {
   if (IsAction(action, "Subdir") && parameters == 1) {
     return SubdirRequestProcessor(server_).Process(request, rights.Has(Authority::List));
   }
-  // Plugin actions: no plugin is loaded, so there is none to run.
-  if (IsAction(action, "Plugin")) return SendNotFound(request, server_);
+  // Plugin actions.
+  if (IsAction(action, "Plugin")) {
+    return WithConnectionToken(request, server_,
+                               [&] { PluginRequestProcessor(server_).ProcessAction(request, rights); });
+  }
 
   if (path.empty()) {
     if (rights.Has(Authority::List)) return ListRequestProcessor(server_, rights).Process(request);

@@ -78,6 +78,8 @@ HostProgram::HostProgram(const std::wstring& folder) : outputPath_(folder + L"\\
       L"Local\\NimbrelServerHost." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++hosts);
   stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
   if (stopEvent_ == nullptr) return;
+  reloadEvent_ = CreateEventW(nullptr, FALSE, FALSE, (eventName + L".reload").c_str());
+  if (reloadEvent_ == nullptr) return;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE output = CreateFileW(outputPath_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -89,7 +91,7 @@ HostProgram::HostProgram(const std::wstring& folder) : outputPath_(folder + L"\\
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   startup.hStdOutput = output;
   startup.hStdError = output;
-  std::wstring command = L"\"" + program + L"\" --stop-event " + eventName;
+  std::wstring command = L"\"" + program + L"\" --stop-event " + eventName + L" --reload-event " + eventName + L".reload";
   PROCESS_INFORMATION info{};
   if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
                      &info)) {
@@ -103,6 +105,19 @@ HostProgram::~HostProgram() {
   Stop();
   if (process_ != nullptr) CloseHandle(process_);
   if (stopEvent_ != nullptr) CloseHandle(stopEvent_);
+  if (reloadEvent_ != nullptr) CloseHandle(reloadEvent_);
+}
+
+void HostProgram::Reload() {
+  if (reloadEvent_ != nullptr) SetEvent(reloadEvent_);
+}
+
+bool InstallTestPlugin(const std::wstring& programFolder, const std::wstring& id, const std::wstring& variant) {
+  const std::wstring folder = programFolder + L"\\plugin\\" + id;
+  CreateDirectoryW((programFolder + L"\\plugin").c_str(), nullptr);
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring library = GetProgramFolder() + L"\\nimbrel_test_plugin" + variant + L".dll";
+  return CopyFileW(library.c_str(), (folder + L"\\" + id + L".dll").c_str(), FALSE) != FALSE;
 }
 
 std::string HostProgram::Output() const {

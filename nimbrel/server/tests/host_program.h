@@ -35,6 +35,9 @@ class HostProgram {
   std::string Output() const;
   // The port the host printed; 0 before it did.
   int GetPort() const;
+  // Sets the host's reload event: it reloads its resources as Ctrl+F5
+  // does and prints "Reloaded." when that is done.
+  void Reload();
   // Sets the host's stop event, on which it stops as on Ctrl+C; true when
   // it ended within the time (it is terminated otherwise).
   bool Stop(int timeoutMs = 30000);
@@ -44,6 +47,12 @@ class HostProgram {
   std::wstring outputPath_;
   HANDLE process_ = nullptr;
   HANDLE stopEvent_ = nullptr;
+  HANDLE reloadEvent_ = nullptr;
 };
+
+// Copies the test plugin of the variant ("" with the seven required
+// exports, "_rights" with GetRequiredAuthority too, "_noreq" without
+// OnRequest) to plugin\id\id.dll below the program folder.
+bool InstallTestPlugin(const std::wstring& programFolder, const std::wstring& id, const std::wstring& variant = L"");
 
 }  // namespace Oxlet::ServerTesting

@@ -1,7 +1,10 @@
-// The share server without its window: builds the server object with the
-// transfer table, starts it, prints the address and serves until Ctrl+C
-// (or, with --stop-event NAME, until that named event is set). Like the
-// program, it keeps "mount.ini", "Log\" and the skins in its own folder,
+// The share server without its window: installs the crash reporter as the
+// program does, builds the server object with the transfer table, starts
+// it, prints the address and serves until Ctrl+C (or, with --stop-event
+// NAME, until that named event is set). With --reload-event NAME each
+// setting of that event reloads the resources on the host's thread, as
+// Ctrl+F5 does in the window, and prints "Reloaded.". Like the program, it
+// keeps "mount.ini", "Log\", the skins and the plugins in its own folder,
 // so it is copied into the folder it serves from. Message boxes and log
 // lines go to the console.
 #include <windows.h>
@@ -10,10 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "foundation/crash_reporter.h"
 #include "foundation/log_queue.h"
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
 #include "foundation/quindle_config.h"
+#include "foundation/resource_reload.h"
 #include "foundation/text_conversion.h"
 #include "server/quindle_server.h"
 #include "server/transfer_table.h"
@@ -24,6 +29,7 @@ using namespace Oxlet;
 
 constexpr UINT kAddressStored = WM_APP + 1;
 constexpr UINT kLogQueued = WM_APP + 2;
+constexpr UINT kReload = WM_APP + 3;
 
 QuindleServer* g_server = nullptr;
 HWND g_window = nullptr;
@@ -44,6 +50,10 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       while (GetLogQueue().Pop(entry)) Print(entry.text);
       return 0;
     }
+    case kReload:
+      ReloadResources();
+      Print(L"Reloaded.");
+      return 0;
     case WM_CLOSE:
       PostQuitMessage(0);
       return 0;
@@ -56,6 +66,13 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
   Print(L"Console event " + std::to_wstring(event) + L".");
   PostMessageW(g_window, WM_CLOSE, 0, 0);
   return TRUE;
+}
+
+DWORD WINAPI WaitForReloadEvent(void* event) {
+  while (WaitForSingleObject(static_cast<HANDLE>(event), INFINITE) == WAIT_OBJECT_0) {
+    PostMessageW(g_window, kReload, 0, 0);
+  }
+  return 0;
 }
 
 DWORD WINAPI WaitForStopEvent(void* event) {
@@ -78,9 +95,14 @@ HWND CreateHostWindow() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  const std::wstring revision = std::to_wstring(1157);
+  InstallCrashHandler((L"Quindle Nimbrel  (Revision " + revision + L")").c_str(), L"Error",
+                      (L"Nimbrel" + revision).c_str());
   HANDLE stopEvent = nullptr;
+  HANDLE reloadEvent = nullptr;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::wstring(argv[i]) == L"--stop-event") stopEvent = OpenEventW(SYNCHRONIZE, FALSE, argv[i + 1]);
+    if (std::wstring(argv[i]) == L"--reload-event") reloadEvent = OpenEventW(SYNCHRONIZE, FALSE, argv[i + 1]);
   }
 
   SetMessageBoxAnswerer([](const MessageBoxCall& call) {
@@ -104,6 +126,7 @@ int wmain(int argc, wchar_t** argv) {
     if (server.Start()) {
       Print(L"Port: " + std::to_wstring(server.GetPort()));
       if (stopEvent != nullptr) CloseHandle(CreateThread(nullptr, 0, &WaitForStopEvent, stopEvent, 0, nullptr));
+      if (reloadEvent != nullptr) CloseHandle(CreateThread(nullptr, 0, &WaitForReloadEvent, reloadEvent, 0, nullptr));
       MSG message;
       while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
       Print(L"Stopping.");

@@ -72,6 +72,15 @@ FirewallObjects& SystemObjects() {
 
 FirewallObjects* g_installed = nullptr;
 
+// The enabled flag of a listed application or port.
+template <typename Entry>
+HRESULT ReadEnabled(Entry* entry, bool& enabled) {
+  VARIANT_BOOL on = VARIANT_FALSE;
+  const HRESULT result = entry->get_Enabled(&on);
+  if (SUCCEEDED(result)) enabled = on != VARIANT_FALSE;
+  return result;
+}
+
 FirewallObjects& Objects() { return g_installed != nullptr ? *g_installed : SystemObjects(); }
 
 }  // namespace
@@ -119,10 +128,7 @@ HRESULT IsAppAuthorized(INetFwProfile* profile, const std::wstring& path, bool& 
   if (FAILED(result)) return result;
   Held<INetFwAuthorizedApplication> application;
   if (FAILED(applications->Item(image.Get(), application.Out())) || !application) return S_OK;  // not listed
-  VARIANT_BOOL on = VARIANT_FALSE;
-  result = application->get_Enabled(&on);
-  if (SUCCEEDED(result)) enabled = on != VARIANT_FALSE;
-  return result;
+  return ReadEnabled(application.Get(), enabled);
 }
 
 HRESULT AuthorizeApp(INetFwProfile* profile, const std::wstring& path, const std::wstring& name) {
@@ -152,10 +158,7 @@ HRESULT IsPortOpen(INetFwProfile* profile, int port, int protocol, bool& enabled
   if (FAILED(result)) return result;
   Held<INetFwOpenPort> open;
   if (FAILED(ports->Item(port, static_cast<NET_FW_IP_PROTOCOL>(protocol), open.Out())) || !open) return S_OK;
-  VARIANT_BOOL on = VARIANT_FALSE;
-  result = open->get_Enabled(&on);
-  if (SUCCEEDED(result)) enabled = on != VARIANT_FALSE;
-  return result;
+  return ReadEnabled(open.Get(), enabled);
 }
 
 HRESULT OpenPort(INetFwProfile* profile, int port, int protocol, const std::wstring& name) {

@@ -21,6 +21,7 @@
 #include "foundation/resource_reload.h"
 #include "foundation/text_conversion.h"
 #include "server/quindle_server.h"
+#include "server/skin_pages.h"
 #include "server/transfer_table.h"
 
 namespace {
@@ -95,7 +96,7 @@ HWND CreateHostWindow() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const std::wstring revision = std::to_wstring(1157);
+  const std::wstring revision = std::to_wstring(kServerRevision);
   InstallCrashHandler((L"Quindle Nimbrel  (Revision " + revision + L")").c_str(), L"Error",
                       (L"Nimbrel" + revision).c_str());
   HANDLE stopEvent = nullptr;

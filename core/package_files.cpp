@@ -14,8 +14,11 @@ UBOOL CheckGuid(const TCHAR* Filename, const FGuid* Guid) {
   INT Length = appStrlen(Filename);
   if (Length >= 2 && appStricmp(Filename + Length - 2, TEXT(".U")) == 0) return 1;
   FPackageFileSummary Summary;
-  if (!appReadPackageFileSummary(Filename, Summary) || !Summary.HasKnownTag()) return 1;
-  return Summary.Guid == *Guid;
+  DWORD Tag = 0;
+  if (!appReadPackageFileSummary(Filename, Summary, &Tag)) return 1;
+  if (Tag != PackageFileTag && Tag != LegacyPackageFileTag) return 1;
+  // A known tag whose summary is cut: a damaged candidate, not the package.
+  return Summary.HasKnownTag() && Summary.Guid == *Guid;
   unguard;
 }
 

@@ -10,7 +10,8 @@ CORE_API UBOOL appCheckPackageFileGUID(const TCHAR* Filename, const FGuid* Guid)
 
 // The package search's test of a candidate file: false only when a GUID is
 // asked for, the name does not end in ".u" (code packages always pass), the
-// file opens, carries one of the two tags and has another GUID.
+// file opens, carries one of the two tags and has another GUID or ends
+// inside its summary.
 CORE_API UBOOL CheckGuid(const TCHAR* Filename, const FGuid* Guid);
 
 // The package flags of a file with the game's tag, else 0.

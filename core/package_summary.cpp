@@ -36,10 +36,11 @@ FArchive& operator<<(FArchive& Ar, FPackageFileSummary& Summary) {
   return Ar;
 }
 
-UBOOL appReadPackageFileSummary(const TCHAR* Filename, FPackageFileSummary& Summary) {
+UBOOL appReadPackageFileSummary(const TCHAR* Filename, FPackageFileSummary& Summary, DWORD* ReadTag) {
   FArchive* Reader = GFileManager->CreateFileReader(Filename);
   if (!Reader) return 0;
   *Reader << Summary;
+  if (ReadTag) *ReadTag = Summary.Tag;
   // A file that ends inside its summary has no summary: its tag is cleared,
   // so the zeroed fields after it are never taken for read ones.
   if (Reader->IsError()) Summary.Tag = 0;

@@ -44,5 +44,6 @@ struct CORE_API FPackageFileSummary {
 
 // Reads the summary of a file; false when the file cannot be opened. The
 // tag tells whether the rest was read: it is 0 when the file ends inside
-// the summary.
-CORE_API UBOOL appReadPackageFileSummary(const TCHAR* Filename, FPackageFileSummary& Summary);
+// the summary. ReadTag, when given, receives the tag as the file holds it
+// (also for a file that ends inside its summary; 0 when it has no tag).
+CORE_API UBOOL appReadPackageFileSummary(const TCHAR* Filename, FPackageFileSummary& Summary, DWORD* ReadTag = nullptr);

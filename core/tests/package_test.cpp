@@ -182,13 +182,36 @@ TEST_F(PackageFiles, GuidChecksTellTheTwoTagsApart) {
     EXPECT_EQ(appCheckPackageFileGUID(Path.c_str(), Case.Guid) != 0, Case.CheckPackageFileGUID);
     EXPECT_EQ(appPackageFileFlags(Path.c_str()), Case.Flags);
   }
-  // A file cut right after its tag has no summary: its zeroed GUID and
-  // flags are not taken for read ones.
-  Tree.Write(L"Out/Cut.utx", Saved.substr(0, TagAt + 8));
-  const FGuid Zero{};
+  // A file cut inside its summary has none: its zeroed GUID and flags are
+  // not taken for read ones, and with a known tag it is a damaged package,
+  // not the wanted one.
+  for (size_t Keep : {size_t(TagAt + 8), size_t(GuidAt + 8)}) {
+    SCOPED_TRACE(Keep);
+    Tree.Write(L"Out/Cut.utx", Saved.substr(0, Keep));
+    const FGuid Zero{};
+    EXPECT_FALSE(CheckGuid(TEXT("..\\Out\\Cut.utx"), &Wrong));
+    EXPECT_FALSE(CheckGuid(TEXT("..\\Out\\Cut.utx"), &Zero));
+    EXPECT_FALSE(appCheckPackageFileGUID(TEXT("..\\Out\\Cut.utx"), &Zero));
+    EXPECT_EQ(appPackageFileFlags(TEXT("..\\Out\\Cut.utx")), 0u);
+  }
+  // Cut inside the tag: no tag at all, which the search keeps.
+  Tree.Write(L"Out/Cut.utx", Saved.substr(0, 2));
   EXPECT_TRUE(CheckGuid(TEXT("..\\Out\\Cut.utx"), &Wrong));
-  EXPECT_FALSE(appCheckPackageFileGUID(TEXT("..\\Out\\Cut.utx"), &Zero));
-  EXPECT_EQ(appPackageFileFlags(TEXT("..\\Out\\Cut.utx")), 0u);
+}
+
+TEST_F(PackageFiles, TheSearchPassesOverACutPackageToAGoodOne) {
+  UPackage* Package = SaveSample(L"Wanted", L"Wanted.utx");
+  const std::string Saved = Tree.Read(L"Out/Wanted.utx");
+  std::filesystem::create_directories(Tree.Path(L"Out/First"));
+  std::filesystem::create_directories(Tree.Path(L"Out/Second"));
+  Tree.Write(L"Out/First/Wanted.utx", Saved.substr(0, GuidAt + 4));  // the game's tag, the summary cut
+  Tree.Write(L"Out/Second/Wanted.utx", Saved);
+  GSys->Paths.Empty();
+  GSys->Paths.AddItem(TEXT("..\\Out\\First\\*.utx"));
+  GSys->Paths.AddItem(TEXT("..\\Out\\Second\\*.utx"));
+  FString Found;
+  ASSERT_TRUE(appFindPackageFile(TEXT("Wanted"), &Package->Guid, Found));
+  EXPECT_STREQ(*Found, TEXT("..\\Out\\Second\\Wanted.utx"));
 }
 
 TEST_F(PackageFiles, BothTagsLoad) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "orbisk/app/application_settings.h"
 #include "orbisk/app/shared_image_lists.h"
+
+TIconReader::TIconReader() : BaseFolder(Settings ? Settings->SettingsFolder : std::wstring()) {}
 
 TIconReader::~TIconReader() {
   Clear();

@@ -16,12 +16,12 @@
 class TIconReader : public TObject {
   VCL_CLASS(TIconReader, TObject)
  public:
-  TIconReader() = default;
+  // BaseFolder starts as the settings folder of the program's settings.
+  TIconReader();
   // Empties the queue.
   ~TIconReader() override;
 
-  // The folder that relative icon paths are taken from (the settings
-  // folder).
+  // The folder that relative icon paths are taken from.
   std::wstring BaseFolder;
   // The list the icons are loaded into; the shared small system icons when
   // none is set.

@@ -47,7 +47,7 @@ void GetSettingsFileName(const TVelmarInstallation& installation, uint8_t& flags
   TSettingsFileNameInputs inputs;
   inputs.Portable = installation.Mode() == vimPortable;
   inputs.ProgramFile = installation.ExeFileName();
-  inputs.AppDataFolder = AnsiToWide(GetSpecialFolder(kApplicationDataFolder));
+  inputs.AppDataFolder = WideGetSpecialFolder(kApplicationDataFolder);
   const std::vector<std::wstring>& arguments = installation.Arguments();
   if (arguments.size() > 1) inputs.Arguments.assign(arguments.begin() + 1, arguments.end());
   inputs.FileExists = [](const std::wstring& file) { return FileExists(file); };

@@ -20,4 +20,18 @@ std::string ResolveLanguageFor(const std::string& name, LANGID userLanguage) {
   }
 }
 
-std::string ResolveLanguage(const std::string& name) { return ResolveLanguageFor(name, GetUserDefaultLangID()); }
+namespace {
+
+LANGID SystemUserLanguage() { return GetUserDefaultLangID(); }
+
+TUserLanguageSource userLanguageSource = &SystemUserLanguage;
+
+}  // namespace
+
+TUserLanguageSource SetUserLanguageSource(TUserLanguageSource source) {
+  TUserLanguageSource previous = userLanguageSource;
+  userLanguageSource = source ? source : &SystemUserLanguage;
+  return previous;
+}
+
+std::string ResolveLanguage(const std::string& name) { return ResolveLanguageFor(name, userLanguageSource()); }

@@ -11,3 +11,8 @@
 std::string ResolveLanguageFor(const std::string& name, LANGID userLanguage);
 // The same for the user's default language.
 std::string ResolveLanguage(const std::string& name);
+
+// Where ResolveLanguage takes the user's default language from (the
+// system's GetUserDefaultLangID unless replaced); answers the one before.
+using TUserLanguageSource = LANGID (*)();
+TUserLanguageSource SetUserLanguageSource(TUserLanguageSource source);

@@ -31,14 +31,16 @@ const TSpecialFolder kSpecialFolders[kSpecialFolderCount] = {
 
 }  // namespace
 
-std::string GetCsidlFolder(HWND owner, int csidl) {
+std::wstring WideGetCsidlFolder(HWND owner, int csidl) {
   LPITEMIDLIST items = nullptr;
   if (FAILED(SHGetSpecialFolderLocation(owner, csidl, &items)) || !items) return {};
-  char path[MAX_PATH + 1] = {};
-  bool found = SHGetPathFromIDListA(items, path) != FALSE;
+  wchar_t path[MAX_PATH + 1] = {};
+  bool found = SHGetPathFromIDListW(items, path) != FALSE;
   CoTaskMemFree(items);
-  return found ? std::string(path) : std::string();
+  return found ? std::wstring(path) : std::wstring();
 }
+
+std::string GetCsidlFolder(HWND owner, int csidl) { return WideToAnsi(WideGetCsidlFolder(owner, csidl)); }
 
 std::wstring ReadRegistryText(HKEY rootKey, const std::wstring& key, const std::wstring& valueName) {
   try {
@@ -51,21 +53,22 @@ std::wstring ReadRegistryText(HKEY rootKey, const std::wstring& key, const std::
   }
 }
 
-std::string GetSpecialFolder(uint8_t index) {
+std::wstring WideGetSpecialFolder(uint8_t index) {
   if (index >= kSpecialFolderCount) return {};
-  if (index == 1) return WideToAnsi(GetWindowsFolder());
-  if (index == 2) return WideToAnsi(GetSystemFolder());
+  if (index == 1) return GetWindowsFolder();
+  if (index == 2) return GetSystemFolder();
   const TSpecialFolder& folder = kSpecialFolders[index];
   if (folder.Csidl < 0) return {};
-  std::string path = GetCsidlFolder(nullptr, folder.Csidl);
+  std::wstring path = WideGetCsidlFolder(nullptr, folder.Csidl);
   if (!path.empty()) return path;
-  if (folder.ShellFolder) return WideToAnsi(ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, folder.ShellFolder));
+  if (folder.ShellFolder) return ReadRegistryText(HKEY_CURRENT_USER, kShellFoldersKey, folder.ShellFolder);
   if (index == 14) {
-    return WideToAnsi(
-        ReadRegistryText(HKEY_LOCAL_MACHINE, L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"ProgramFilesDir"));
+    return ReadRegistryText(HKEY_LOCAL_MACHINE, L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion", L"ProgramFilesDir");
   }
   return {};
 }
+
+std::string GetSpecialFolder(uint8_t index) { return WideToAnsi(WideGetSpecialFolder(index)); }
 
 std::string GetQuickLaunchFolder() {
   std::string appData = GetSpecialFolder(8);

@@ -12,6 +12,9 @@
 // The shell's special-folder location of a CSIDL as a file-system path
 // (8-bit, at most 260 characters); empty when there is none.
 std::string GetCsidlFolder(HWND owner, int csidl);
+// The same through the shell's wide call, so a path with characters
+// outside the system code page stays whole.
+std::wstring WideGetCsidlFolder(HWND owner, int csidl);
 // A registry value as text; empty when the key or value is missing or the
 // value is no text.
 std::wstring ReadRegistryText(HKEY rootKey, const std::wstring& key, const std::wstring& valueName);
@@ -25,6 +28,8 @@ std::wstring ReadRegistryText(HKEY rootKey, const std::wstring& key, const std::
 //   application data, 18 all users' documents.
 constexpr uint8_t kSpecialFolderCount = 19;
 std::string GetSpecialFolder(uint8_t index);
+// The same as wide text (every folder the settings path is built from).
+std::wstring WideGetSpecialFolder(uint8_t index);
 // The application data folder's "Microsoft\Internet Explorer\Quick Launch";
 // empty when there is no such folder.
 std::string GetQuickLaunchFolder();

@@ -123,18 +123,42 @@ void BringWindowToFront(HWND window) {
   }
 }
 
-bool IsAdministrator() {
-  if (GetVersion() & 0x80000000u) return true;  // no NT security model
+bool GroupsHoldAdministrators(const TOKEN_GROUPS& groups) {
   SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
   PSID administrators = nullptr;
   if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
                                 &administrators))
     return false;
-  BOOL member = FALSE;
-  // The thread's token when it impersonates, else the process's token.
-  if (!CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
+  bool found = false;
+  for (DWORD i = 0; i < groups.GroupCount && !found; ++i) {
+    found = groups.Groups[i].Sid && EqualSid(groups.Groups[i].Sid, administrators);
+  }
   FreeSid(administrators);
-  return member != FALSE;
+  return found;
+}
+
+bool TokenHasAdministrators(HANDLE token) {
+  std::vector<uint8_t> buffer(1024);
+  DWORD needed = 0;
+  if (!GetTokenInformation(token, TokenGroups, buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size()) return false;
+    buffer.resize(needed);
+    if (!GetTokenInformation(token, TokenGroups, buffer.data(), needed, &needed)) return false;
+  }
+  return GroupsHoldAdministrators(*reinterpret_cast<const TOKEN_GROUPS*>(buffer.data()));
+}
+
+bool IsAdministrator() {
+  if (GetVersion() & 0x80000000u) return true;  // no NT security model
+  HANDLE token = nullptr;
+  // The thread's token when it impersonates (opened as the process itself),
+  // else the process's token.
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) &&
+      !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    return false;
+  bool administrator = TokenHasAdministrators(token);
+  CloseHandle(token);
+  return administrator;
 }
 
 TCreateProcessWithLogonW CreateProcessWithLogonEntry() { return OptionalEntries().CreateProcessWithLogon; }

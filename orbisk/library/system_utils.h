@@ -59,10 +59,16 @@ bool DriveInMask(wchar_t letter, DWORD driveMask);
 // Nothing when Window is the foreground window already.
 void BringWindowToFront(HWND window);
 
-// Whether the user's token is a member of the built-in Administrators
-// group (deny-only memberships do not count); true on systems without the
-// NT security model.
+// Whether one of the user's token groups is the built-in Administrators
+// group (S-1-5-32-544), whatever the group's attributes: a deny-only
+// membership under user account control counts. The thread's token when
+// it has one, else the process's; true on systems without the NT security
+// model, false when the token cannot be asked.
 bool IsAdministrator();
+// The same question of a token opened for querying.
+bool TokenHasAdministrators(HANDLE token);
+// Whether the groups hold S-1-5-32-544 (attributes are not looked at).
+bool GroupsHoldAdministrators(const TOKEN_GROUPS& groups);
 
 using TCreateProcessWithLogonW = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPCWSTR, LPWSTR, DWORD, LPVOID,
                                                LPCWSTR, LPSTARTUPINFOW, LPPROCESS_INFORMATION);

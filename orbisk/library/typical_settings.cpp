@@ -20,6 +20,33 @@ DWORD ExistingFileAttributes(const std::wstring& fileName) {
   return attributes;
 }
 
+bool IsFile(const std::wstring& fileName) { return ExistingFileAttributes(fileName) != INVALID_FILE_ATTRIBUTES; }
+
+TSettingsFileSwap& CurrentSwap() {
+  static TSettingsFileSwap swap;
+  return swap;
+}
+
+BOOL ReplaceSettingsFile(const std::wstring& replaced, const std::wstring& replacement, const std::wstring& backup) {
+  if (CurrentSwap().Replace) return CurrentSwap().Replace(replaced.c_str(), replacement.c_str(), backup.c_str());
+  return ReplaceFileW(replaced.c_str(), replacement.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                      nullptr);
+}
+
+BOOL MoveSettingsFile(const std::wstring& from, const std::wstring& to, DWORD flags) {
+  if (CurrentSwap().Move) return CurrentSwap().Move(from.c_str(), to.c_str(), flags);
+  return MoveFileExW(from.c_str(), to.c_str(), flags);
+}
+
+// A new name in Folder, reserved by the empty file made for it.
+std::wstring UnusedNameIn(const std::wstring& folder, const std::wstring& fileName) {
+  wchar_t name[MAX_PATH];
+  if (!GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), L"stg", 0, name)) {
+    RaiseFileCreateError(fileName, GetLastError());
+  }
+  return name;
+}
+
 // Puts the previous file back after a failed save: the .bak takes the place
 // of whatever the save left; with vbmKeepRecent a copy, so the .bak stays.
 void RestoreBackup(const std::wstring& fileName, const std::wstring& backupName, TVelmarSettingsBackupMode mode) {
@@ -27,8 +54,25 @@ void RestoreBackup(const std::wstring& fileName, const std::wstring& backupName,
   if (mode == vbmKeepRecent) {
     CopyFileW(backupName.c_str(), fileName.c_str(), FALSE);
   } else {
-    MoveFileW(backupName.c_str(), fileName.c_str());
+    MoveSettingsFile(backupName, fileName, MOVEFILE_COPY_ALLOWED);
   }
+}
+
+// After a failed swap one of the two contents must stand under the file's
+// own name: the old file where the swap moved it away (to Backup), else the
+// new one. The files left beside it go only once something stands there;
+// until then they are the only copies.
+void SettleFailedSwap(const std::wstring& fileName, const std::wstring& temp, const std::wstring& backup,
+                      DWORD attributes) {
+  if (!IsFile(fileName)) {
+    bool restored = IsFile(backup) && MoveSettingsFile(backup, fileName, MOVEFILE_REPLACE_EXISTING);
+    if (!restored && MoveSettingsFile(temp, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+      SetFileAttributesW(fileName.c_str(), attributes);
+    }
+  }
+  if (!IsFile(fileName)) return;
+  DeleteFileW(temp.c_str());
+  DeleteFileW(backup.c_str());
 }
 
 }  // namespace
@@ -144,12 +188,15 @@ void TVelmarExecutionSettings::SetCount(int32_t value) {
 // ---------------------------------------------------------------- files
 
 bool SettingsPathAvailable(const std::wstring& fileName) {
-  if (fileName.size() >= 2 && fileName[1] == L':' &&
-      ((fileName[0] >= L'A' && fileName[0] <= L'Z') || (fileName[0] >= L'a' && fileName[0] <= L'z'))) {
-    return DriveExists(fileName[0]);
-  }
-  std::wstring folder = ExtractFilePath(fileName);
-  return DirectoryExists(folder.empty() ? L"." : folder);
+  bool driveLetter = fileName.size() >= 2 && fileName[1] == L':' &&
+                     ((fileName[0] >= L'A' && fileName[0] <= L'Z') || (fileName[0] >= L'a' && fileName[0] <= L'z'));
+  return driveLetter && DriveExists(fileName[0]);
+}
+
+TSettingsFileSwap SetSettingsFileSwap(TSettingsFileSwap swap) {
+  TSettingsFileSwap previous = std::move(CurrentSwap());
+  CurrentSwap() = std::move(swap);
+  return previous;
 }
 
 void TVelmarTypicalApplicationSettings::ChildrenCreated() {
@@ -195,27 +242,35 @@ void TVelmarTypicalApplicationSettings::WriteFile(const std::wstring& fileName, 
   // file is never left half written; it keeps the old file's attributes.
   std::wstring folder = ExtractFilePath(fileName);
   if (!folder.empty()) ForceDirectories(folder);
-  wchar_t temp[MAX_PATH];
-  if (!GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), L"stg", 0, temp)) {
-    RaiseFileCreateError(fileName, GetLastError());
-  }
+  // The backup name stays reserved by its empty file until the swap.
+  std::wstring backup = UnusedNameIn(folder, fileName);
+  std::wstring temp;
   try {
+    temp = UnusedNameIn(folder, fileName);
     SaveTo(new TVelmarSettingsXmlFileWriter(temp, 0, rootName));
   } catch (...) {
-    DeleteFileW(temp);
+    if (!temp.empty()) DeleteFileW(temp.c_str());
+    DeleteFileW(backup.c_str());
     throw;
   }
+  DeleteFileW(backup.c_str());
   DWORD kept = ExistingFileAttributes(fileName);
-  BOOL placed = kept != INVALID_FILE_ATTRIBUTES
-                    ? ReplaceFileW(fileName.c_str(), temp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                    : MoveFileExW(temp, fileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
-  if (!placed) {
+  if (kept == INVALID_FILE_ATTRIBUTES) {
+    // Nothing stood under the name: when the move fails, the new file is
+    // the only copy of the settings and stays.
+    if (!MoveSettingsFile(temp, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)) {
+      RaiseFileCreateError(fileName, GetLastError());
+    }
+    return;
+  }
+  if (!ReplaceSettingsFile(fileName, temp, backup)) {
     DWORD error = GetLastError();
-    DeleteFileW(temp);
+    SettleFailedSwap(fileName, temp, backup, kept);
     RaiseFileCreateError(fileName, error);
   }
+  DeleteFileW(backup.c_str());
   // Not every ReplaceFile carries the attributes over.
-  if (kept != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(fileName.c_str(), kept);
+  SetFileAttributesW(fileName.c_str(), kept);
 }
 
 void TVelmarTypicalApplicationSettings::SaveToFile(const std::wstring& fileName, const std::string& rootName) {
@@ -234,7 +289,7 @@ void TVelmarTypicalApplicationSettings::SaveToFile(const std::wstring& fileName,
       // The old backup goes only when a newer file is there to take its place.
       if (existed) {
         DeleteFileW(backupName.c_str());
-        renamed = MoveFileW(fileName.c_str(), backupName.c_str()) != FALSE;
+        renamed = MoveSettingsFile(fileName, backupName, MOVEFILE_COPY_ALLOWED) != FALSE;
       }
     }
     // Without a backup of the old file, the new one replaces it at once.

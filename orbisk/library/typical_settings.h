@@ -5,7 +5,10 @@
 // refused-load guards and the ".bak" backup.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "orbisk/library/hashes.h"
@@ -128,7 +131,7 @@ class TVelmarTypicalApplicationSettings : public TVelmarApplicationSettings {
   // or unreadable one asks whether to start over with the defaults.
   void LoadFromFile(const std::wstring& fileName, const std::string& rootName);
   // Saves the file with the backup mode's ".bak"; nothing when the load was
-  // refused, the file is read-only or its drive or folder is missing.
+  // refused, the file is read-only or its path has no present drive.
   void SaveToFile(const std::wstring& fileName, const std::string& rootName);
 
   static void DeclareProperties(TPropertyBuilder<TVelmarTypicalApplicationSettings>& p) {
@@ -144,6 +147,18 @@ class TVelmarTypicalApplicationSettings : public TVelmarApplicationSettings {
   void WriteFile(const std::wstring& fileName, const std::string& rootName, bool replaceAtOnce, DWORD attributes);
 };
 
-// Whether a settings file at this path can be saved: a path with a drive
-// letter needs its drive, any other path its folder.
+// Whether a settings file at this path can be saved: only a path that
+// begins with a drive letter whose drive is present (network, relative and
+// "\\?\" paths never are).
 bool SettingsPathAvailable(const std::wstring& fileName);
+
+// The calls that put a written settings file in place: Replace swaps the
+// new file in (ReplaceFileW, keeping the old one under Backup), Move renames
+// (MoveFileExW). A test installs failing ones; empty members stand for the
+// system's calls.
+struct TSettingsFileSwap {
+  std::function<BOOL(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup)> Replace;
+  std::function<BOOL(const wchar_t* from, const wchar_t* to, DWORD flags)> Move;
+};
+// Installs Swap and answers the one it replaces.
+TSettingsFileSwap SetSettingsFileSwap(TSettingsFileSwap swap);

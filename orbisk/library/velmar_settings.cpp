@@ -39,9 +39,19 @@ TVelmarSettings::~TVelmarSettings() {
 }
 
 void TVelmarSettings::AfterConstruction() {
-  if (AutoCreateChildren()) CreateChildren();
-  ChildrenCreated();
-  SetDefaults();
+  try {
+    if (AutoCreateChildren()) CreateChildren();
+    ChildrenCreated();
+    SetDefaults();
+  } catch (...) {
+    // The object is deleted without its before-destruction step: the
+    // string lists made so far go here (the children with the object).
+    try {
+      FreeStringsProperties();
+    } catch (...) {
+    }
+    throw;
+  }
 }
 
 void TVelmarSettings::BeforeDestruction() {

@@ -91,9 +91,8 @@ int TVelmarXmlReader::Peek() {
 void TVelmarXmlReader::Consume() {
   uint8_t byte = buffer_[bufferPos_++];
   ++position_;
-  // CR LF, a lone CR and a lone LF each end one line.
-  if (byte == 0x0D || (byte == 0x0A && !lastWasCarriageReturn_)) ++line_;
-  lastWasCarriageReturn_ = byte == 0x0D;
+  // Only carriage returns count: a lone line feed ends no line.
+  if (byte == 0x0D) ++line_;
 }
 
 void TVelmarXmlReader::Fail(const char* message) const { throw EVelmarXmlError(message, line_); }
@@ -332,8 +331,8 @@ std::wstring DecodeCharacterReference(const std::string& text) {
   for (size_t i = start; i < text.size(); ++i) {
     int digit = hex ? HexValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
     if (digit < 0) return {};
-    value = value * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
-    if (value > 0xFFFF) return {};  // no single UTF-16 unit
+    // Modulo 65536: a value beyond one UTF-16 unit keeps its low 16 bits.
+    value = (value * (hex ? 16 : 10) + static_cast<uint32_t>(digit)) & 0xFFFF;
   }
   return std::wstring(1, static_cast<wchar_t>(value));
 }

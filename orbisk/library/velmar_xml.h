@@ -97,7 +97,6 @@ class TVelmarXmlReader {
   int bufferPos_ = 0;
   int bufferLength_ = 0;
   bool endOfStream_ = false;
-  bool lastWasCarriageReturn_ = false;
   int line_ = 1;
   int64_t position_ = 0;
 };
@@ -115,6 +114,6 @@ std::string EscapeXmlWideText(const std::wstring& text);
 // Bytes become the units of the same value; numeric character references
 // ("&#65;", "&#x41;") are decoded, everything else stays as written.
 std::wstring UnescapeXmlText(const std::string& text);
-// One UTF-16 unit for "&#DIGITS" or "&#xHEXDIGITS" (the text up to the ";"),
-// empty when the text is no numeric reference or names a value above 0xFFFF.
+// One UTF-16 unit for "&#DIGITS" or "&#xHEXDIGITS" (the text up to the ";"):
+// the value modulo 65536; empty when the text is no numeric reference.
 std::wstring DecodeCharacterReference(const std::string& text);

@@ -225,8 +225,30 @@ TEST(UiLanguage, KnownNamesAndTheUsersLanguage) {
       {"Auto", MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_TRADITIONAL), "chinese"},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveLanguageFor(c.name, c.user), c.expected) << c.name;
-  std::string own = ResolveLanguage("auto");
-  EXPECT_TRUE(own == "auto" || own == "english" || own == "german" || own == "chinese") << own;
+}
+
+TEST(UiLanguage, AutoFollowsTheUsersDefaultLanguage) {
+  struct Case {
+    TUserLanguageSource user;
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {[]() -> LANGID { return MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN); }, "auto", "german"},
+      {[]() -> LANGID { return MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH); }, "auto", "auto"},
+      {[]() -> LANGID { return MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH); }, "English", "english"},
+      {[]() -> LANGID { return MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED); }, "klingon", "chinese"},
+  };
+  for (const Case& c : cases) {
+    TUserLanguageSource previous = SetUserLanguageSource(c.user);
+    EXPECT_EQ(ResolveLanguage(c.name), c.expected) << c.name;
+    SetUserLanguageSource(previous);
+  }
+  // Without a source of its own the system's language is asked again.
+  TUserLanguageSource previous =
+      SetUserLanguageSource([]() -> LANGID { return MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN); });
+  SetUserLanguageSource(nullptr);
+  EXPECT_EQ(ResolveLanguage("auto"), ResolveLanguageFor("auto", GetUserDefaultLangID()));
+  SetUserLanguageSource(previous);
 }
 
 }  // namespace

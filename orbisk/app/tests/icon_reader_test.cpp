@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "orbisk/app/application_settings.h"
+#include "orbisk/app/settings_file_name.h"
 #include "orbisk/app/shared_image_lists.h"
 
 namespace {
@@ -88,6 +90,35 @@ TEST(IconReader, ItemsLeavingTheListLeaveTheQueueFirst) {
   EXPECT_EQ(Captions(*reader), (std::vector<std::wstring>{L"top"}));
   root->Clear();
   EXPECT_EQ(reader->Count(), 0);
+}
+
+// A file item that notes the full path its icon is asked for.
+class TPathProbe : public TStartFile {
+ public:
+  using TStartFile::TStartFile;
+  int GetImageIndex(TVelmarSystemImages*, const std::wstring& baseFolder) override {
+    asked.push_back(GetFullPath(baseFolder));
+    return -1;
+  }
+};
+
+TEST(IconReader, TakesRelativePathsFromTheSettingsFolder) {
+  asked.clear();
+  SettingsFileName = L"C:\\orb\\fix\\Orbisk.xml";
+  TObjectPtr<TApplicationSettings> settings(TApplicationSettings::Create(nullptr));
+  Settings = settings.get();
+  TObjectPtr<TIconReader> reader(TIconReader::Create());
+  Settings = nullptr;
+  SettingsFileName.clear();
+  EXPECT_EQ(reader->BaseFolder, L"C:\\orb\\fix\\");
+
+  TObjectPtr<TStartFileFolder> root(TStartFileFolder::Create(nullptr, L""));
+  TPathProbe* file = NewObject<TPathProbe>(root.get(), L"x");
+  file->SetPath(L"tools\\x.exe");
+  root->Add(file);
+  reader->Add(file);
+  reader->ReadNext();
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"C:\\orb\\fix\\tools\\x.exe"}));
 }
 
 TEST(IconReader, ReadsRealIconsIntoTheSharedSmallList) {

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "orbisk/app/application_settings.h"
 #include "orbisk/library/installations.h"
 #include "orbisk/library/shell_utils.h"
 #include "orbisk/library/system_utils.h"
+#include "orbisk/library/tests/registry_sandbox.h"
 #include "orbisk/library/tests/test_files.h"
 #include "vcl/file_utils.h"
+#include "vcl/message_box.h"
 #include "vcl/text_utils.h"
 
 namespace {
@@ -24,7 +27,7 @@ class SettingsFileNameTest : public ::testing::Test {
     folder_ = GetTempFolder() + L"orbisk_settings_path\\";
     ForceDirectories(folder_);
     program_ = folder_ + L"Orbisk.exe";
-    appData_ = IncludeTrailingPathDelimiter(AnsiToWide(GetSpecialFolder(8))) + L"Velmar\\Orbisk\\";
+    appData_ = IncludeTrailingPathDelimiter(WideGetSpecialFolder(8)) + L"Velmar\\Orbisk\\";
   }
   void TearDown() override {
     DeleteFileW((folder_ + L"Orbisk.xml").c_str());
@@ -93,6 +96,33 @@ TEST_F(SettingsFileNameTest, EveryInstallationModeAndCommandLine) {
     EXPECT_EQ(SettingsFileName, base + c.name);
     EXPECT_EQ(flags, c.flags);
   }
+}
+
+TEST_F(SettingsFileNameTest, SettingsPersistInAProfileOutsideTheCodePage) {
+  std::wstring appData = MakeTestFolder(L"Profile \u0416");
+  {
+    TRegistrySandbox sandbox;
+    sandbox.SetUserShellFolder(L"AppData", appData.substr(0, appData.size() - 1));
+    WriteAll(program_, "MZ program image");
+    TObjectPtr<TVelmarInstallation> installation(
+        TVelmarInstallation::Create(nullptr, std::vector<std::wstring>{program_}));
+    uint8_t flags = 0;
+    GetSettingsFileName(*installation, flags);
+    EXPECT_EQ(SettingsFileName, appData + L"Velmar\\Orbisk\\Orbisk.xml");
+
+    TMessageBoxRecorder boxes;
+    {
+      TObjectPtr<TApplicationSettings> root(TApplicationSettings::Create(nullptr));
+      root->Panel->Title = L"\u0416 menu";
+      root->SaveToFile(SettingsFileName, kSettingsRootName);
+    }
+    TObjectPtr<TApplicationSettings> back(TApplicationSettings::Create(nullptr));
+    back->LoadFromFile(SettingsFileName, kSettingsRootName);
+    EXPECT_EQ(back->SettingsFolder, appData + L"Velmar\\Orbisk\\");
+    EXPECT_EQ(back->Panel->Title, L"\u0416 menu");
+    EXPECT_TRUE(boxes.Calls().empty());
+  }
+  RemoveTestFolder(appData);
 }
 
 TEST(SettingsFileNameRule, OnlyPortableModeLooksForTheSettingsFolder) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "orbisk/library/system_utils.h"
+#include "vcl/file_utils.h"
 #include "vcl/registry.h"
 #include "vcl/text_utils.h"
 
+#include "registry_sandbox.h"
 #include "test_files.h"
 
 namespace {
@@ -93,11 +95,40 @@ TEST(ShellFolders, AnswerSpecialFoldersByIndex) {
   EXPECT_FALSE(GetSpecialFolder(14).empty());  // program files
   EXPECT_EQ(GetSpecialFolder(kSpecialFolderCount), "");
   EXPECT_EQ(GetCsidlFolder(nullptr, 0x11), "");  // my computer has no file-system path
-
-  std::string quickLaunch = GetQuickLaunchFolder();
-  if (!quickLaunch.empty()) {
-    EXPECT_EQ(quickLaunch, appData + "\\Microsoft\\Internet Explorer\\Quick Launch");
+  EXPECT_EQ(WideGetCsidlFolder(nullptr, 0x11), L"");
+  for (uint8_t index = 0; index <= kSpecialFolderCount; ++index) {
+    EXPECT_EQ(GetSpecialFolder(index), WideToAnsi(WideGetSpecialFolder(index))) << int(index);
   }
+}
+
+// The user's application data in a folder of the test's own.
+class UserShellFolderTest : public ::testing::Test {
+ protected:
+  void UseAppData(const std::wstring& name) {
+    appData_ = MakeTestFolder(name);
+    sandbox_.SetUserShellFolder(L"AppData", Bare());
+  }
+  void TearDown() override { RemoveTestFolder(appData_); }
+  std::wstring Bare() const { return appData_.substr(0, appData_.size() - 1); }
+
+  TRegistrySandbox sandbox_;
+  std::wstring appData_;
+};
+
+TEST_F(UserShellFolderTest, QuickLaunchIsThereOnlyWhenItsFolderIs) {
+  UseAppData(L"QuickLaunch");
+  EXPECT_EQ(GetSpecialFolder(8), WideToAnsi(Bare()));
+  EXPECT_EQ(GetQuickLaunchFolder(), "");
+  ASSERT_TRUE(ForceDirectories(appData_ + L"Microsoft\\Internet Explorer\\Quick Launch"));
+  EXPECT_EQ(GetQuickLaunchFolder(), WideToAnsi(Bare()) + "\\Microsoft\\Internet Explorer\\Quick Launch");
+}
+
+TEST_F(UserShellFolderTest, WideFoldersKeepCharactersOutsideTheCodePage) {
+  UseAppData(L"Profile \u0416");
+  EXPECT_EQ(WideGetSpecialFolder(8), Bare());
+  EXPECT_EQ(WideGetCsidlFolder(nullptr, 0x1A), Bare());
+  // The 8-bit form cannot hold the letter.
+  EXPECT_NE(GetSpecialFolder(8).find('?'), std::string::npos);
 }
 
 TEST(ShellRegistry, ReadsTextsOnlyAndEmptyOtherwise) {

@@ -45,10 +45,73 @@ TEST(Drives, ReportSpaceAndVolumeOfThePresentDrive) {
   EXPECT_TRUE(info.FileSystemName.empty());
 }
 
-TEST(Administrator, IsAnsweredWithoutFailing) {
+// A security identifier made of an authority and its sub-authorities.
+class TSid {
+ public:
+  TSid(BYTE authority, std::initializer_list<DWORD> parts) {
+    SID_IDENTIFIER_AUTHORITY a{{0, 0, 0, 0, 0, authority}};
+    DWORD p[8] = {};
+    BYTE count = 0;
+    for (DWORD part : parts) p[count++] = part;
+    AllocateAndInitializeSid(&a, count, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], &sid_);
+  }
+  ~TSid() { FreeSid(sid_); }
+  PSID Get() const { return sid_; }
+
+ private:
+  PSID sid_ = nullptr;
+};
+
+TEST(Administrator, AnyGroupOfTheAdministratorsCountsDenyOnlyToo) {
+  TSid administrators(5, {32, 544});
+  TSid users(5, {32, 545});
+  TSid otherAlias(5, {32, 546});
+  TSid world(1, {0});
+  struct Case {
+    std::vector<std::pair<PSID, DWORD>> groups;
+    bool expected;
+  } cases[] = {
+      {{{users.Get(), SE_GROUP_ENABLED}, {administrators.Get(), SE_GROUP_ENABLED}}, true},
+      {{{administrators.Get(), SE_GROUP_USE_FOR_DENY_ONLY}}, true},  // a filtered token under UAC
+      {{{administrators.Get(), 0}}, true},
+      {{{world.Get(), SE_GROUP_ENABLED}, {users.Get(), SE_GROUP_ENABLED}, {otherAlias.Get(), SE_GROUP_ENABLED}}, false},
+      {{}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> buffer(sizeof(TOKEN_GROUPS) + c.groups.size() * sizeof(SID_AND_ATTRIBUTES));
+    auto* groups = reinterpret_cast<TOKEN_GROUPS*>(buffer.data());
+    groups->GroupCount = static_cast<DWORD>(c.groups.size());
+    for (size_t i = 0; i < c.groups.size(); ++i) groups->Groups[i] = {c.groups[i].first, c.groups[i].second};
+    EXPECT_EQ(GroupsHoldAdministrators(*groups), c.expected) << c.groups.size();
+  }
+}
+
+TEST(Administrator, AskTheThreadsTokenForItsGroups) {
   // Wine's default user is a member of the Administrators group.
   EXPECT_TRUE(IsAdministrator());
   EXPECT_GT(ReadTimeStampCounter(), 0u);
+
+  // A token whose Administrators membership is for denying only, as under
+  // user account control: a membership check says no, the groups say yes.
+  HANDLE process = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &process));
+  TSid administrators(5, {32, 544});
+  SID_AND_ATTRIBUTES disabled{administrators.Get(), 0};
+  HANDLE restricted = nullptr;
+  ASSERT_TRUE(CreateRestrictedToken(process, 0, 1, &disabled, 0, nullptr, 0, nullptr, &restricted));
+  HANDLE impersonation = nullptr;
+  ASSERT_TRUE(DuplicateToken(restricted, SecurityImpersonation, &impersonation));
+  ASSERT_TRUE(SetThreadToken(nullptr, impersonation));
+  BOOL member = TRUE;
+  EXPECT_TRUE(CheckTokenMembership(nullptr, administrators.Get(), &member));
+  EXPECT_FALSE(member);
+  EXPECT_TRUE(IsAdministrator());
+  RevertToSelf();
+  EXPECT_TRUE(TokenHasAdministrators(restricted));
+  EXPECT_FALSE(TokenHasAdministrators(nullptr));
+  CloseHandle(impersonation);
+  CloseHandle(restricted);
+  CloseHandle(process);
 }
 
 struct TLogonCall {

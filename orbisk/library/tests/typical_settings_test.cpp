@@ -166,6 +166,14 @@ TEST_F(SettingsFileTest, ALockedFileIsNeverOverwrittenByTheDefaults) {
   CloseHandle(lock);
   ASSERT_EQ(boxes.Calls().size(), 1u);
   EXPECT_EQ(boxes.Calls()[0].Caption, L"Error loading settings");
+  // The file-open error's message and the question of any other load error.
+  const std::wstring& text = boxes.Calls()[0].Text;
+  EXPECT_EQ(text.rfind(L"Cannot open file \"" + file_ + L"\". ", 0), 0u) << text;
+  const std::wstring question =
+      L" Do you want to recreate a new file overriding your settings with default values?";
+  ASSERT_GE(text.size(), question.size());
+  EXPECT_EQ(text.substr(text.size() - question.size()), question);
+  EXPECT_EQ(boxes.Calls()[0].Flags, static_cast<UINT>(MB_YESNO | MB_ICONERROR));
   EXPECT_TRUE(root->LoadRefused);
   EXPECT_EQ(ReadAll(file_), "<start><note>mine</note></start>");
 }
@@ -264,7 +272,134 @@ TEST_F(SettingsFileTest, AnOldBackupSurvivesWhileTheMainFileIsMissing) {
   EXPECT_NE(ReadAll(file_), "<missing>");
 }
 
-TEST(SettingsPaths, SaveOnlyWhereTheDriveOrFolderIsPresent) {
+// Makes the calls that put a written file in place fail the way the
+// system can: ReplaceFile losing the old file (1176), leaving it under the
+// backup name (1177) or refusing outright; and the rename to ".bak".
+class TSwapFaults {
+ public:
+  enum TReplace { kReplaces, kLoses, kMovesAside, kRefuses, kLosesAndNothingMoves };
+
+  TSwapFaults(TReplace replace, bool renameFails) : replace_(replace), renameFails_(renameFails) {
+    TSettingsFileSwap swap;
+    swap.Replace = [this](const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup) -> BOOL {
+      NewContent = ReadAll(replacement);
+      swapped_ = true;
+      switch (replace_) {
+        case kLoses:
+        case kLosesAndNothingMoves:
+          DeleteFileW(replaced);
+          SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+          return FALSE;
+        case kMovesAside:
+          MoveFileW(replaced, backup);
+          SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+          return FALSE;
+        case kRefuses:
+          SetLastError(ERROR_ACCESS_DENIED);
+          return FALSE;
+        default:
+          return ReplaceFileW(replaced, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+      }
+    };
+    swap.Move = [this](const wchar_t* from, const wchar_t* to, DWORD flags) -> BOOL {
+      std::wstring target = to;
+      bool toBackup = target.size() > 4 && target.substr(target.size() - 4) == L".bak";
+      if ((renameFails_ && toBackup) || (replace_ == kLosesAndNothingMoves && swapped_)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+      }
+      return MoveFileExW(from, to, flags);
+    };
+    previous_ = SetSettingsFileSwap(std::move(swap));
+  }
+  ~TSwapFaults() { SetSettingsFileSwap(std::move(previous_)); }
+
+  std::string NewContent;  // what the written file held when the swap began
+
+ private:
+  TReplace replace_;
+  bool renameFails_;
+  bool swapped_ = false;
+  TSettingsFileSwap previous_;
+};
+
+TEST_F(SettingsFileTest, AFailedSwapLeavesTheOldOrTheNewFileUnderItsName) {
+  const std::string old = "<start><note>old</note></start>";
+  enum TStands { kOld, kNew, kOnlyTheWrittenFile };
+  struct Case {
+    const char* what;
+    TVelmarSettingsBackupMode mode;
+    TSwapFaults::TReplace replace;
+    bool renameFails;
+    TFailure writing;
+    TStands stands;  // what the file under its own name holds afterwards
+    bool box;        // the retry box was shown (and answered Cancel)
+  } cases[] = {
+      {"1176: the old file is gone", vbmNone, TSwapFaults::kLoses, false, kNoFailure, kNew, true},
+      {"1176 and no move works", vbmNone, TSwapFaults::kLosesAndNothingMoves, false, kNoFailure, kOnlyTheWrittenFile,
+       true},
+      {"1177: the old file is aside", vbmNone, TSwapFaults::kMovesAside, false, kNoFailure, kOld, true},
+      {"the swap is refused", vbmNone, TSwapFaults::kRefuses, false, kNoFailure, kOld, true},
+      {"the temporary file cannot be written", vbmNone, TSwapFaults::kReplaces, false, kStreamFailure, kOld, true},
+      {"no backup, no rename", vbmNone, TSwapFaults::kReplaces, true, kNoFailure, kNew, false},
+      {"no rename to .bak, temporary", vbmTemporary, TSwapFaults::kReplaces, true, kNoFailure, kNew, false},
+      {"no rename to .bak, keep recent", vbmKeepRecent, TSwapFaults::kReplaces, true, kNoFailure, kNew, false},
+      {"no rename to .bak, then 1177", vbmTemporary, TSwapFaults::kMovesAside, true, kNoFailure, kOld, true},
+      {"no rename to .bak, then 1176", vbmKeepRecent, TSwapFaults::kLoses, true, kNoFailure, kNew, true},
+      {"no rename to .bak, then refused", vbmKeepRecent, TSwapFaults::kRefuses, true, kNoFailure, kOld, true},
+      {"renamed to .bak, the write fails", vbmTemporary, TSwapFaults::kReplaces, false, kStreamFailure, kOld, true},
+      {"renamed to .bak, the write fails, keep recent", vbmKeepRecent, TSwapFaults::kReplaces, false, kStreamFailure,
+       kOld, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clean();
+    ForceDirectories(folder_);
+    WriteAll(file_, old);
+    TSwapFaults faults(c.replace, c.renameFails);
+    TMessageBoxRecorder boxes(IDCANCEL);
+    TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
+    root->ConfigurationFile->BackupMode = c.mode;
+    root->Note = "new";
+    root->failure = c.writing;
+    root->SaveToFile(file_, "start");
+
+    switch (c.stands) {
+      case kOld:
+        EXPECT_EQ(ReadAll(file_), old);
+        break;
+      case kNew:
+        EXPECT_NE(faults.NewContent.find("<note>new</note>"), std::string::npos);
+        EXPECT_EQ(ReadAll(file_), faults.NewContent);
+        break;
+      case kOnlyTheWrittenFile: {
+        EXPECT_EQ(ReadAll(file_), "<missing>");
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((folder_ + L"stg*.tmp").c_str(), &data);
+        ASSERT_NE(find, INVALID_HANDLE_VALUE);
+        FindClose(find);
+        EXPECT_EQ(ReadAll(folder_ + data.cFileName), faults.NewContent);
+        break;
+      }
+    }
+    // Nothing is left beside it but the ".bak" that keep-recent keeps after
+    // a rename that worked: no temporary file, no stray backup.
+    bool keptBackup = c.mode == vbmKeepRecent && !c.renameFails;
+    EXPECT_EQ(FilesInFolder(), keptBackup ? 2 : 1);
+    if (c.box) {
+      ASSERT_EQ(boxes.Calls().size(), 1u);
+      EXPECT_EQ(boxes.Calls()[0].Caption, L"Error saving settings");
+      EXPECT_EQ(boxes.Calls()[0].Text,
+                L"Settings could not be saved to " + file_ +
+                    L". Probably the file is in use or write protected or there is no more space left on the drive.");
+      EXPECT_EQ(boxes.Calls()[0].Flags, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONERROR));
+    } else {
+      EXPECT_TRUE(boxes.Calls().empty());
+    }
+  }
+}
+
+TEST(SettingsPaths, SaveOnlyOnAPresentDrive) {
   DWORD drives = GetLogicalDrives();
   wchar_t absent = L'Y';
   for (wchar_t c = L'Y'; c > L'C'; --c) {
@@ -273,23 +408,33 @@ TEST(SettingsPaths, SaveOnlyWhereTheDriveOrFolderIsPresent) {
       break;
     }
   }
-  EXPECT_FALSE(SettingsPathAvailable(std::wstring(1, absent) + L":\\t\\s.xml"));
-  EXPECT_TRUE(SettingsPathAvailable(L"C:\\no such folder yet\\s.xml"));  // the writer creates it
-  EXPECT_TRUE(SettingsPathAvailable(L"c:\\s.xml"));
-  EXPECT_TRUE(SettingsPathAvailable(L"s.xml"));
-  EXPECT_FALSE(SettingsPathAvailable(L"no_such_folder\\s.xml"));
   std::wstring temp = GetTempFolder();
-  EXPECT_TRUE(SettingsPathAvailable(L"\\\\?\\" + temp + L"s.xml"));
+  struct Case {
+    std::wstring path;
+    bool available;
+  } cases[] = {
+      {std::wstring(1, absent) + L":\\t\\s.xml", false},
+      {L"C:\\no such folder yet\\s.xml", true},  // the writer creates it
+      {L"c:\\s.xml", true},
+      {L"s.xml", false},
+      {L"no_such_folder\\s.xml", false},
+      {L"\\\\?\\" + temp + L"s.xml", false},
+      {L"\\\\server\\share\\s.xml", false},
+      {L"\\s.xml", false},
+      {L"1:\\s.xml", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SettingsPathAvailable(c.path), c.available) << WideToUtf8(c.path);
 
   TMessageBoxRecorder boxes;
   TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
   std::wstring relative = L"relative_settings.xml";
   DeleteFileW(relative.c_str());
   root->SaveToFile(relative, "start");
-  EXPECT_TRUE(FileExists(relative));
-  DeleteFileW(relative.c_str());
-  root->SaveToFile(L"no_such_folder\\s.xml", "start");
-  EXPECT_FALSE(DirectoryExists(L"no_such_folder"));
+  EXPECT_FALSE(FileExists(relative));
+  std::wstring longForm = L"\\\\?\\" + temp + L"orbisk_long_form_settings.xml";
+  root->SaveToFile(longForm, "start");
+  EXPECT_FALSE(FileExists(temp + L"orbisk_long_form_settings.xml"));
+  EXPECT_TRUE(boxes.Calls().empty());
 }
 
 TEST(ExecutionSettings, CountsStartsAndAddsTheCurrentRunToTheOverallTime) {

@@ -174,6 +174,31 @@ class TWriteOnlyLines : public TVelmarSettings {
   }
 };
 
+// A list made before a child that cannot be created: the setter notes
+// what the property holds, also after the object is gone.
+TStringList* heldByBrokenParent = nullptr;
+
+class TBrokenParent : public TVelmarSettings {
+  VCL_CLASS(TBrokenParent, TVelmarSettings)
+ public:
+  using inherited::inherited;
+  TInnerSettings* complete = nullptr;
+  TReadOnlyChild* broken = nullptr;
+  TStringList* GetAlpha() const { return heldByBrokenParent; }
+  void SetAlpha(TStringList* value) { heldByBrokenParent = value; }
+  static void DeclareProperties(TPropertyBuilder<TBrokenParent>& p) {
+    p.Property("Alpha", &TBrokenParent::GetAlpha, &TBrokenParent::SetAlpha);
+    p.Property("Before", &TBrokenParent::complete);
+    p.Property("Broken", &TBrokenParent::broken);
+  }
+};
+
+TEST(SettingsObjects, AFailedConstructionFreesTheListsItMade) {
+  heldByBrokenParent = nullptr;
+  EXPECT_THROW(TBrokenParent::Create(nullptr), EVelmarSettingsError);
+  EXPECT_EQ(heldByBrokenParent, nullptr);  // made, then freed again
+}
+
 TEST(SettingsObjects, ReportsChildPropertiesItCannotCreateOrFree) {
   try {
     TReadOnlyChild::Create(nullptr);

@@ -89,7 +89,7 @@ TEST(XmlReader, ReportsMalformedInputWithItsLine) {
       {"<a", "XML content is not finished properly.", 1},
       {"<!-- open", "XML content is not finished properly.", 1},
       {"<a>\r\n<b>\r\n< c>", "XML tag may not begin with white space.", 3},
-      {"<a>\n<b>\n< c>", "XML tag may not begin with white space.", 3},
+      {"<a>\n<b>\n< c>", "XML tag may not begin with white space.", 1},  // line feeds are not counted
       {"<a>\r<b>\r< c>", "XML tag may not begin with white space.", 3},
   };
   for (const Case& c : cases) {
@@ -122,8 +122,10 @@ TEST(XmlEscaping, UnescapesOnlyNumericReferences) {
       {"&#;", L"&#;"},
       {"a&b&#65;", L"a&b&#65;"},
       {"&#65", L"&#65"},
-      {"&#x10000;", L"&#x10000;"},  // beyond one UTF-16 unit
-      {"&#65536;", L"&#65536;"},
+      {"&#x10000;", std::wstring(1, L'\0')},  // beyond one UTF-16 unit: modulo 65536
+      {"&#65601;", L"A"},
+      {"&#x1F600;", L"\uF600"},
+      {"&#x123456789;", L"\u6789"},
       {"&#xFFFF;", L"\uFFFF"},
       {"\x80\xFC", L"\u0080\u00FC"},
   };

@@ -100,6 +100,7 @@ int wmain(int argc, wchar_t** argv) {
   TTimes times;
   int loadedCount = 0;
   size_t blockSize = 0;
+  bool sameBytes = true;  // what was read writes the same block again
   for (int round = 0; round < rounds; ++round) {
     DeleteFileW(SettingsFileName.c_str());
     times.save.push_back(Measure([&] { source->SaveToFile(SettingsFileName, kSettingsRootName); }));
@@ -112,6 +113,8 @@ int wmain(int argc, wchar_t** argv) {
     blockSize = block.size();
     TObjectPtr<TStartFileFolder> target(TStartFileFolder::Create(nullptr, L""));
     times.paste.push_back(Measure([&] { LoadStartItemClipboardBlock(target.get(), block, -1); }));
+    sameBytes = sameBytes && StartItemClipboardBlock(loaded->Items) == block && target->GetCount() == 1 &&
+                StartItemClipboardBlock(target->GetItem(0)) == block;
   }
 
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -124,8 +127,10 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("  load from the settings file %8.1f ms (%d items read)\n", Median(times.load), loadedCount);
   std::printf("  write the clipboard block   %8.1f ms\n", Median(times.copy));
   std::printf("  read the clipboard block    %8.1f ms\n", Median(times.paste));
+  std::printf("the list read back from the file and from the block writes the same block: %s\n",
+              sameBytes ? "yes" : "NO");
 
   DeleteFileW(SettingsFileName.c_str());
   RemoveDirectoryW(folder.c_str());
-  return loadedCount == sourceCount ? 0 : 1;
+  return loadedCount == sourceCount && sameBytes ? 0 : 1;
 }

@@ -8,6 +8,18 @@
 
 namespace {
 
+// Lower case by the locale; plain ASCII folds the same in every locale.
+std::string LowerCase(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<uint8_t>(c) >= 0x80) return AnsiLowerCase(text);
+  }
+  std::string lower = text;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 // Flags are written as "True" only when set; any other text reads false.
 void WriteFlag(TVelmarSettingsWriter* writer, const std::string& name, bool value) {
   if (value) writer->WriteString(name, "True");
@@ -16,7 +28,7 @@ void WriteFlag(TVelmarSettingsWriter* writer, const std::string& name, bool valu
 bool ReadFlag(TVelmarSettingsReader* reader, const std::string& name) {
   std::string text;
   reader->ReadString(name, text);
-  return AnsiLowerCase(text) == "true";
+  return LowerCase(text) == "true";
 }
 
 void WriteTextIfAny(TVelmarSettingsWriter* writer, const std::string& name, const std::wstring& value) {
@@ -54,7 +66,7 @@ const char* AutorunText(uint8_t autorun) {
 
 // Older files wrote the start autorun as a flag ("true").
 uint8_t ParseAutorun(const std::string& text) {
-  std::string lower = AnsiLowerCase(text);
+  std::string lower = LowerCase(text);
   if (lower == "true" || lower == "onstartup") return kAutorunOnStartup;
   if (lower == "onexit") return kAutorunOnExit;
   if (lower == "onstartupandexit") return kAutorunOnStartupAndExit;

@@ -21,6 +21,8 @@ constexpr uint8_t kXmlWriteNoIndentation = 2;
 // 8-bit text of a settings value: units up to 0xFF are the very bytes the
 // writer escaped; only units above go through the system code page.
 std::string WideToSettingsText(const std::wstring& text);
+// The same, into Out (whose storage is reused).
+void WideToSettingsTextInto(const std::wstring& text, std::string& out);
 
 class TVelmarSettingsXmlStreamReader : public TVelmarSettingsReader {
   VCL_CLASS(TVelmarSettingsXmlStreamReader, TVelmarSettingsReader)
@@ -42,18 +44,25 @@ class TVelmarSettingsXmlStreamReader : public TVelmarSettingsReader {
   int Line() const { return xml_.Line(); }
 
  private:
-  void NextOrFail(const std::string& expected);
+  // Takes the next token; at the end of the input the parse error names
+  // Before + Name + After as the expected text.
+  void NextOrFail(const char* before, const std::string& name, const char* after);
   [[noreturn]] void ParseError(const std::string& expected) const;
   TVelmarXmlStartTag* OpenStartTag() const;  // a start tag that is not empty
   bool AtEndTag(const std::string& name) const;
   bool AtAnyEndTag() const;
-  // The value text (false when absent); leaves the reader on the end tag.
-  bool ReadValueText(const std::string& elementName, std::wstring& text);
+  // Whether a value text was there (then it is in valueText_); leaves the
+  // reader on the end tag.
+  bool ReadValueText(const std::string& elementName);
+  // The value text as 8-bit text (in bytes_).
+  const std::string& ValueBytes();
 
   TStream* stream_;
   TVelmarXmlReader xml_;
   TVelmarXmlToken current_;
   std::string rootName_;
+  std::wstring valueText_;
+  std::string bytes_;
 };
 
 class TVelmarSettingsXmlFileReader : public TVelmarSettingsXmlStreamReader {
@@ -67,6 +76,8 @@ class TVelmarSettingsXmlFileReader : public TVelmarSettingsXmlStreamReader {
   TVelmarSettingsXmlFileReader(std::unique_ptr<TFileStream> file, std::string rootName);
   std::unique_ptr<TFileStream> file_;
 };
+
+class TVelmarBufferedOutput;
 
 class TVelmarSettingsXmlStreamWriter : public TVelmarSettingsWriter {
   VCL_CLASS(TVelmarSettingsXmlStreamWriter, TVelmarSettingsWriter)
@@ -94,18 +105,31 @@ class TVelmarSettingsXmlStreamWriter : public TVelmarSettingsWriter {
   void WriteRawLine(const std::string& text);
   int Level() const { return level_; }
 
+ protected:
+  // Called after every line written at level 0 (so after each outermost
+  // element is complete).
+  virtual void OutermostLineWritten() {}
+
  private:
-  void WriteValue(const std::string& elementName, const std::string& text);
-  // Writes the start tag, then Body one level deeper, then the end tag;
-  // the level is restored also when Body fails.
+  // A line is built in line_: BeginLine puts the indentation, EndLine the
+  // line break (both by the options) and hands the line to the stream.
+  void BeginLine();
+  void EndLine();
+  // One value element on one line; Body appends the escaped value.
   template <class Body>
-  void WriteNested(const std::string& elementName, const std::string& escapedName, Body body);
+  void WriteValue(const std::string& elementName, Body body);
+  // Writes the start tag (with the name attribute when not empty), then
+  // Body one level deeper, then the end tag; the level is restored also
+  // when Body fails.
+  template <class Body>
+  void WriteNested(const std::string& elementName, const std::wstring& nameAttribute, Body body);
 
   TStream* stream_;
   uint8_t options_;
   std::string rootName_;
   int level_ = 0;
   std::string indentation_;
+  std::string line_;
 };
 
 class TVelmarSettingsXmlFileWriter : public TVelmarSettingsXmlStreamWriter {
@@ -113,16 +137,23 @@ class TVelmarSettingsXmlFileWriter : public TVelmarSettingsXmlStreamWriter {
  public:
   // Creates every missing folder of the path, then the file (an existing
   // file is reused and emptied); failures raise EFCreateError.
+  // The text reaches the file in large blocks, and all of it once an
+  // outermost element is complete.
   TVelmarSettingsXmlFileWriter(const std::wstring& fileName, uint8_t options, std::string rootName);
+  ~TVelmarSettingsXmlFileWriter() override;
+
+ protected:
+  void OutermostLineWritten() override;
 
  private:
-  TVelmarSettingsXmlFileWriter(std::unique_ptr<TFileStream> file, uint8_t options, std::string rootName);
-  std::unique_ptr<TFileStream> file_;
+  TVelmarSettingsXmlFileWriter(std::unique_ptr<TVelmarBufferedOutput> output, uint8_t options, std::string rootName);
+  std::unique_ptr<TVelmarBufferedOutput> output_;
 };
 
 // The text forms of values, as the writer puts them between the tags.
 std::string FormatSettingsHex(int32_t value, int digits);
 std::string FormatSettingsDateTime(TDateTime value);
+void AppendSettingsDateTime(std::string& out, TDateTime value);
 // The value readers' conversions; false when the text does not convert.
 bool ParseSettingsInteger(const std::string& text, int32_t& value);
 bool ParseSettingsFloat(const std::string& text, double& value);

@@ -65,6 +65,31 @@ TEST(XmlReader, TokenizesTagsAttributesContentAndSpecialElements) {
   for (const Case& c : cases) EXPECT_EQ(Tokens(c.xml), c.tokens) << c.xml;
 }
 
+TEST(XmlReader, TokensHandedBackAreReusedWithoutTheirOldValues) {
+  // Tokens of one class in a row, each leaner than the one before.
+  EXPECT_EQ(Tokens("<a x='1' y='2'/><b z='3'><c>long text</c><d>u</d><!--long comment--><!--n--></e></f>"),
+            (std::vector<std::string>{"start a x=1 y=2 empty", "start b z=3", "start c", "content long text", "end c",
+                                      "start d", "content u", "end d", "comment long comment", "comment n", "end e",
+                                      "end f"}));
+
+  // A token the caller keeps is its own: later reads leave it alone.
+  TMemoryStream stream;
+  stream.WriteString("<a x='1'><b y='2'/>");
+  stream.SetPosition(0);
+  TVelmarXmlReader reader(&stream);
+  TVelmarXmlToken token;
+  ASSERT_TRUE(reader.ReadElement(token));
+  EXPECT_EQ(reader.Kind(), vxkStartTag);
+  TVelmarXmlToken kept = std::move(token);
+  ASSERT_TRUE(reader.ReadElement(token));
+  EXPECT_EQ(Describe(kept.get()), "start a x=1");
+  EXPECT_EQ(Describe(token.get()), "start b y=2 empty");
+  EXPECT_NE(kept.get(), token.get());
+  EXPECT_FALSE(reader.ReadElement(token));
+  EXPECT_EQ(reader.Kind(), vxkNone);
+  EXPECT_EQ(token, nullptr);
+}
+
 TEST(XmlReader, NextElementSkipsDeclarationsButReturnsComments) {
   EXPECT_EQ(Tokens("<?xml?><!DOCTYPE s><s><!--n--></s>", true),
             (std::vector<std::string>{"start s", "comment n", "end s"}));

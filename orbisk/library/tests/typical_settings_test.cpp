@@ -73,6 +73,14 @@ class SettingsFileTest : public ::testing::Test {
     FindClose(find);
     return count;
   }
+  // The box of a failed write, which offers to retry.
+  void ExpectRetryBox(const TMessageBoxCall& call) {
+    EXPECT_EQ(call.Caption, L"Error saving settings");
+    EXPECT_EQ(call.Text,
+              L"Settings could not be saved to " + file_ +
+                  L". Probably the file is in use or write protected or there is no more space left on the drive.");
+    EXPECT_EQ(call.Flags, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONERROR));
+  }
   // One run of a program: load, then save at exit.
   TObjectPtr<TTestRoot> Run(TVelmarSettingsBackupMode mode = vbmTemporary, bool setMode = false) {
     TObjectPtr<TTestRoot> root(TTestRoot::Create(nullptr));
@@ -226,11 +234,7 @@ TEST_F(SettingsFileTest, AWriteFailureAsksToRetryAndACancelPutsThePreviousFileBa
   root->failure = kStreamFailure;
   root->SaveToFile(file_, "start");
   ASSERT_EQ(boxes.Calls().size(), 2u);
-  EXPECT_EQ(boxes.Calls()[0].Caption, L"Error saving settings");
-  EXPECT_EQ(boxes.Calls()[0].Text,
-            L"Settings could not be saved to " + file_ +
-                L". Probably the file is in use or write protected or there is no more space left on the drive.");
-  EXPECT_EQ(boxes.Calls()[0].Flags, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONERROR));
+  ExpectRetryBox(boxes.Calls()[0]);
   EXPECT_EQ(ReadAll(file_), "<start><note>previous</note></start>");
   EXPECT_EQ(ReadAll(backup_), "<missing>");
 }
@@ -388,11 +392,7 @@ TEST_F(SettingsFileTest, AFailedSwapLeavesTheOldOrTheNewFileUnderItsName) {
     EXPECT_EQ(FilesInFolder(), keptBackup ? 2 : 1);
     if (c.box) {
       ASSERT_EQ(boxes.Calls().size(), 1u);
-      EXPECT_EQ(boxes.Calls()[0].Caption, L"Error saving settings");
-      EXPECT_EQ(boxes.Calls()[0].Text,
-                L"Settings could not be saved to " + file_ +
-                    L". Probably the file is in use or write protected or there is no more space left on the drive.");
-      EXPECT_EQ(boxes.Calls()[0].Flags, static_cast<UINT>(MB_RETRYCANCEL | MB_ICONERROR));
+      ExpectRetryBox(boxes.Calls()[0]);
     } else {
       EXPECT_TRUE(boxes.Calls().empty());
     }

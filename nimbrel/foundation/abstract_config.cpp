@@ -122,22 +122,43 @@ void AbstractConfig::ClearAllContainers() {
   for (auto& [key, container] : containers_) container->Clear();
 }
 
-bool AbstractConfig::Load(std::istream& in) {
+bool AbstractConfig::AcceptsValue(const std::string&, const std::string&) const { return true; }
+
+bool AbstractConfig::Load(std::istream& in, std::vector<LineProblem>* problems) {
   if (!in.good()) return false;
   ClearAllContainers();
+  size_t number = 0;
+  auto report = [&](const char* reason) {
+    if (problems != nullptr) problems->push_back({number, reason});
+  };
   std::string line;
   while (std::getline(in, line)) {
-    if (line.size() > kMaxLineBytes) continue;
-    line.resize(std::min(line.size(), line.find('\0')));
+    ++number;
+    if (line.size() > kMaxLineBytes) {
+      report("longer than a line may be");
+      continue;
+    }
+    const size_t zero = line.find('\0');
+    if (zero != std::string::npos) {
+      report("holds a zero byte");
+      line.resize(zero);
+    }
+    if (TrimBlanks(line).empty()) continue;
     size_t equals = line.find('=');
-    if (equals == std::string::npos || equals == 0) continue;
+    if (equals == std::string::npos || equals == 0) {
+      report("no key and \"=\"");
+      continue;
+    }
     std::string key = line.substr(0, equals);
     std::string value(TrimBlanks(std::string_view(line).substr(equals + 1)));
-    if (key.back() == '+') {
-      key.pop_back();
-      AddToContainer(std::string(TrimBlanks(key)), value);
-    } else {
-      SetItem(std::string(TrimBlanks(key)), value);
+    const bool list = key.back() == '+';
+    if (list) key.pop_back();
+    key = std::string(TrimBlanks(key));
+    const bool known = list ? containers_.count(key) != 0 : items_.count(key) != 0;
+    if (!known) {
+      report(items_.count(key) != 0 || containers_.count(key) != 0 ? "key used in the other form" : "unknown key");
+    } else if (list ? !AddToContainer(key, value) : !AcceptsValue(key, value) || !SetItem(key, value)) {
+      report("value refused");
     }
   }
   return true;

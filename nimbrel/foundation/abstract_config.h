@@ -73,6 +73,13 @@ class AbstractConfig : private Noncopyable {
     std::vector<std::string>* member_;
   };
 
+  // A line that Load could not use (or not whole): its number, counted
+  // from 1, and why.
+  struct LineProblem {
+    size_t line = 0;
+    std::string reason;
+  };
+
   AbstractConfig() = default;
   virtual ~AbstractConfig() = default;
 
@@ -87,8 +94,9 @@ class AbstractConfig : private Noncopyable {
 
   // Empties every list, then reads every line of the stream; malformed
   // lines and unknown keys are skipped. False only for a stream that is not
-  // good at the start.
-  bool Load(std::istream& in);
+  // good at the start. With problems, every line that was skipped or cut
+  // (an empty one aside) is added there.
+  bool Load(std::istream& in, std::vector<LineProblem>* problems = nullptr);
   // Scalar lines in bytewise key order, then the list lines, each ending in
   // LF. A value holding CR or LF is left out rather than split into lines.
   // False when the stream is not good at the start or fails while writing.
@@ -106,6 +114,9 @@ class AbstractConfig : private Noncopyable {
   void RegisterString(const std::string& key, std::string& member, const std::string& defaultValue);
   // Binds a list; the member is not changed.
   void RegisterList(const std::string& key, std::vector<std::string>& member);
+  // Whether Load takes the text for the scalar key; a subclass may narrow
+  // what its keys take (every text by default).
+  virtual bool AcceptsValue(const std::string& key, const std::string& text) const;
 
  private:
   template <typename T>

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <sstream>
+#include <string>
 
 #include "foundation/file_replace.h"
 #include "foundation/program_folder.h"
@@ -65,6 +67,7 @@ void QuindleConfig::RegisterKeys() {
   RegisterString("lastAddMountDirectory", lastAddMountDirectory, "C:\\");
   RegisterString("checkServerAddress", checkServerAddress, "");
   RegisterInt("maxConnections", maxConnections, 512);
+  RegisterInt("perIPConnectionLimit", perIPConnectionLimit, 32);
   RegisterInt("headerTimeout", headerTimeout, 30000);
   RegisterInt("bodyTimeout", bodyTimeout, 60000);
   RegisterInt("keepAliveTimeout", keepAliveTimeout, 15000);
@@ -74,19 +77,81 @@ void QuindleConfig::RegisterKeys() {
   RegisterList("authorities", authorities);
 }
 
+bool QuindleConfig::AcceptsValue(const std::string& key, const std::string& text) const {
+  if (key != "port") return true;
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int port = std::stoi(text);
+  return port >= 1 && port <= 65535;
+}
+
 void QuindleConfig::Load() {
   SetCurrentDirectoryToFolder(folder_);
+  loadReport_.clear();
+  backupDue_ = false;
+  const std::wstring path = GetFilePath();
   std::string content;
-  if (!ReadSharedFile(GetFilePath(), content)) return;
+  if (!ReadSharedFile(path, content)) {
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;  // no file yet
+    loadReport_.push_back("mount.ini could not be read");
+    backupDue_ = true;
+    return;
+  }
+  backupDue_ = !LoadContent(std::move(content));
+}
+
+bool QuindleConfig::LoadContent(std::string content) {
+  auto note = [this](const std::string& text) { loadReport_.push_back("mount.ini " + text); };
+  const auto byte = [&content](size_t at) { return static_cast<unsigned char>(content[at]); };
+  if (content.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+    note("is UTF-16 text: not read");
+    return false;
+  }
+  bool whole = true;
+  if (content.compare(0, 3, "\xEF\xBB\xBF") != 0) {
+    note("has no signature");
+    whole = false;
+  }
   // A leading EF stands for the signature: it and the next two bytes go.
-  if (!content.empty() && static_cast<unsigned char>(content[0]) == 0xEF) content.erase(0, 3);
-  if (content.empty()) return;
+  if (!content.empty() && byte(0) == 0xEF) content.erase(0, 3);
+  for (size_t cr = content.find('\r'); cr != std::string::npos; cr = content.find('\r', cr + 1)) {
+    if (cr + 1 == content.size() || content[cr + 1] != '\n') {
+      note("has line ends of CR alone: not read");
+      return false;
+    }
+  }
+  if (!content.empty() && content.back() != '\n') {
+    // Every saved line ends with one: a last line without it was cut.
+    const size_t lastStart = content.rfind('\n') == std::string::npos ? 0 : content.rfind('\n') + 1;
+    const size_t number = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+    note("line " + std::to_string(number) + ": cut (no line end), not read");
+    content.erase(lastStart);
+    whole = false;
+  }
+  if (content.empty()) return whole;
+  std::vector<LineProblem> problems;
   std::istringstream in(content);
-  AbstractConfig::Load(in);
+  AbstractConfig::Load(in, &problems);
+  constexpr size_t kReportedLines = 20;
+  for (size_t i = 0; i < problems.size() && i < kReportedLines; ++i) {
+    note("line " + std::to_string(problems[i].line) + ": " + problems[i].reason);
+  }
+  if (problems.size() > kReportedLines) {
+    note("and " + std::to_string(problems.size() - kReportedLines) + " more lines were not read");
+  }
+  return whole && problems.empty();
 }
 
 bool QuindleConfig::Save() {
   SetCurrentDirectoryToFolder(folder_);
+  if (backupDue_) {
+    // A file that was not read whole is kept before it is replaced.
+    const std::wstring path = GetFilePath();
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        !CopyFileW(path.c_str(), GetBackupPath().c_str(), FALSE)) {
+      return false;
+    }
+    backupDue_ = false;
+  }
   return ReplaceFileContents(GetFilePath(), ConfigFileBytes(*this));
 }
 

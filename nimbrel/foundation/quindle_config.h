@@ -23,16 +23,24 @@ class QuindleConfig : public AbstractConfig {
 
   // Makes the folder the current directory and reads "mount.ini" from it; a
   // missing file changes nothing. A file without signature reads the same.
+  // A file that is not read whole (no signature, UTF-16, line ends of CR
+  // alone, a cut last line, any line skipped or refused) is noted in the
+  // load report, and the next Save first copies it to "mount.ini.bak".
   void Load();
   // Makes the folder the current directory and replaces "mount.ini" in one
-  // move; false when the file could not be written (the old one stays).
+  // move; false when the file could not be written (the old one stays), or
+  // when a file that was not read whole could not be copied first.
   bool Save();
+  // One line per problem of the last Load ("mount.ini line 3: ..."); empty
+  // when the file was read whole or was missing.
+  const std::vector<std::string>& GetLoadReport() const { return loadReport_; }
 
   void SetSaveOnExit(bool on) { saveOnExit_ = on; }
   // The folder of "mount.ini"; a test may point the configuration elsewhere.
   const std::wstring& GetFolder() const { return folder_; }
   void SetFolder(const std::wstring& folder) { folder_ = folder; }
   std::wstring GetFilePath() const { return folder_ + L"\\mount.ini"; }
+  std::wstring GetBackupPath() const { return GetFilePath() + L".bak"; }
 
   // The members, read and written directly by their users; strings hold
   // UTF-8. Speed limits are bytes per second, -1 for none.
@@ -62,10 +70,12 @@ class QuindleConfig : public AbstractConfig {
   // The base address of the check server (its pages check/*.php lie below
   // it); empty: no check request is sent.
   std::string checkServerAddress;
-  // Connections served at once, and how long a connection may keep the
-  // server waiting (milliseconds): for a whole request header, for each
-  // receive of a body, and for the next request on a kept-open connection.
+  // Connections served at once, in all and per client address, and how
+  // long a connection may keep the server waiting (milliseconds): for a
+  // whole request header, for each receive of a body and each send of an
+  // answer, and for the next request on a kept-open connection.
   int maxConnections;
+  int perIPConnectionLimit;
   int headerTimeout;
   int bodyTimeout;
   int keepAliveTimeout;
@@ -76,11 +86,21 @@ class QuindleConfig : public AbstractConfig {
   std::vector<std::string> users;
   std::vector<std::string> authorities;
 
+ protected:
+  // The port is a plain decimal number from 1 to 65535.
+  bool AcceptsValue(const std::string& key, const std::string& text) const override;
+
  private:
   void RegisterKeys();
+  // Reads the file's bytes (Load); false when they were not read whole.
+  bool LoadContent(std::string content);
 
   std::wstring folder_;
   bool saveOnExit_ = false;
+  std::vector<std::string> loadReport_;
+  // The file on disk was not read whole: it is copied before it is saved
+  // over.
+  bool backupDue_ = false;
 };
 
 // The process's one configuration, built (and loaded) during static

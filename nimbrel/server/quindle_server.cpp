@@ -58,6 +58,9 @@ QuindleServer::QuindleServer(GuiTransferStatusAggregator& transferTable)
   SetTraceSink(&LogSinkCallback, &GetLogQueue());
   TraceLog(TraceInfo, "=======================");
   TraceLog(TraceInfo, "%s", TranslateNarrow("Quindle Nimbrel 시작..."));
+  // What of "mount.ini" could not be read; the file is kept as
+  // "mount.ini.bak" before it is first saved over.
+  for (const std::string& problem : config.GetLoadReport()) TraceLog(TraceError, "%s", problem.c_str());
 
   mountManager_ = std::make_unique<MountManager>(config);
   accountManager_ = std::make_unique<AccountManager>(mountManager_.get(), config);
@@ -95,6 +98,9 @@ bool QuindleServer::Start() {
   webServer->SetRequestHandler(handler.get());
   webServer->SetTransferStatusAggregator(&transferTable_);
   if (config.maxConnections > 0) webServer->SetMaxConnections(static_cast<size_t>(config.maxConnections));
+  if (config.perIPConnectionLimit > 0) {
+    webServer->SetMaxConnectionsPerAddress(static_cast<size_t>(config.perIPConnectionLimit));
+  }
   webServer->SetTimeouts(TimeoutsFromConfig(config));
   const int port = config.port;
   if (!webServer->Listen(port)) {

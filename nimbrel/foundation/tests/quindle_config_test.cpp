@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "foundation/file_replace.h"
 #include "foundation/program_folder.h"
 #include "test_support.h"
@@ -54,6 +57,7 @@ TEST(QuindleConfig, WithoutAFileEveryKeyHasItsDefaultAndNothingIsWritten) {
       {"defaultSkin", ""},
       {"uiLanguageFile", ""},
       {"lastAddMountDirectory", "C:\\"},
+      {"perIPConnectionLimit", "32"},
   };
   for (const Case& c : cases) {
     std::string value = "unset";
@@ -92,7 +96,7 @@ TEST(QuindleConfig, LoadsLfFilesWithoutSignatureAndSavesTheGoldenForm) {
   EXPECT_EQ(ReadWholeFile(reloaded.GetFilePath()), golden);
 }
 
-TEST(QuindleConfig, AnEmptyConfigurationSavesTheSignatureAndTwentyEightLines) {
+TEST(QuindleConfig, AnEmptyConfigurationSavesTheSignatureAndTwentyNineScalarLines) {
   TestFolder folder(L"config_empty_save");
   QuindleConfig config(folder.Path());
   config.users = {".anonymous|"};
@@ -101,7 +105,7 @@ TEST(QuindleConfig, AnEmptyConfigurationSavesTheSignatureAndTwentyEightLines) {
   ASSERT_EQ(saved.substr(0, 3), "\xEF\xBB\xBF");
   size_t lines = 0;
   for (size_t at = saved.find("\r\n"); at != std::string::npos; at = saved.find("\r\n", at + 2)) ++lines;
-  EXPECT_EQ(lines, 29u);
+  EXPECT_EQ(lines, 30u);
   EXPECT_NE(saved.find("\r\nlastAddMountDirectory=C:\\\r\n"), std::string::npos);
   EXPECT_EQ(saved.substr(saved.size() - 20), "users+=.anonymous|\r\n");
 }
@@ -188,8 +192,82 @@ TEST(QuindleConfig, ValuesWithLineBreaksNeverBecomeLines) {
   EXPECT_TRUE(reloaded.users.empty());
 }
 
+// A file that is not read whole is never saved over unread: the first save
+// copies its bytes to mount.ini.bak, and the report names what was refused.
+TEST(QuindleConfig, AFileNotReadWholeIsCopiedBeforeItIsFirstSavedOver) {
+  struct Case {
+    const wchar_t* fixture;
+    const char* reported;
+    uint16_t port;
+  } cases[] = {
+      {L"unread\\garbage.ini", "mount.ini line 1: no key and \"=\"", 80},
+      {L"unread\\empty.ini", "mount.ini has no signature", 80},
+      {L"unread\\utf16.ini", "mount.ini is UTF-16 text: not read", 80},
+      {L"unread\\port70000.ini", "mount.ini line 1: value refused", 80},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder(L"config_unread");
+    const std::string original = ReadWholeFile(FixturePath(c.fixture));
+    WriteWholeFile(folder.File(L"mount.ini"), original);
+    QuindleConfig config(folder.Path());
+    EXPECT_EQ(config.port, c.port) << c.reported;
+    const std::vector<std::string>& report = config.GetLoadReport();
+    EXPECT_NE(std::find(report.begin(), report.end(), c.reported), report.end()) << c.reported;
+    EXPECT_FALSE(PathExists(config.GetBackupPath()));
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(ReadWholeFile(config.GetBackupPath()), original) << c.reported;
+
+    // The saved file reads whole: later saves keep the copy as it is.
+    QuindleConfig reloaded(folder.Path());
+    EXPECT_TRUE(reloaded.GetLoadReport().empty()) << c.reported;
+    reloaded.port = 8081;
+    ASSERT_TRUE(reloaded.Save());
+    EXPECT_EQ(ReadWholeFile(config.GetBackupPath()), original) << c.reported;
+  }
+}
+
+TEST(QuindleConfig, WhatALoadReportsLineByLine) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> report;
+    uint16_t port;
+  } cases[] = {
+      {bom + "port=8080\r\nmounts+=a\r\n", {}, 8080},
+      {bom, {}, 80},
+      {bom + "port=8080\n\r\n\r\n", {}, 8080},
+      {"port=8080\r\n", {"mount.ini has no signature"}, 8080},
+      {bom + "port=8080\r\nmounts+=C%3a%5csha", {"mount.ini line 2: cut (no line end), not read"}, 8080},
+      {bom + "port=8080\rwasRunning=1\r", {"mount.ini has line ends of CR alone: not read"}, 80},
+      {bom + "port=0\r\n", {"mount.ini line 1: value refused"}, 80},
+      {bom + "port=8080x\r\n", {"mount.ini line 1: value refused"}, 80},
+      {bom + "port=+80\r\n", {"mount.ini line 1: value refused"}, 80},
+      {bom + "port=8080\r\nfutureSetting=1\r\nmounts=x\r\n",
+       {"mount.ini line 2: unknown key", "mount.ini line 3: key used in the other form"},
+       8080},
+      {bom + "wasRunning=yes\r\nport=8080\r\n", {"mount.ini line 1: value refused"}, 8080},
+  };
+  for (const Case& c : cases) {
+    TestFolder folder(L"config_report");
+    WriteWholeFile(folder.File(L"mount.ini"), c.bytes);
+    QuindleConfig config(folder.Path());
+    EXPECT_EQ(config.GetLoadReport(), c.report) << c.bytes;
+    EXPECT_EQ(config.port, c.port) << c.bytes;
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(PathExists(config.GetBackupPath()), !c.report.empty()) << c.bytes;
+  }
+}
+
+// Taken while the test program's statics are built, before its entry runs.
+QuindleConfig* const g_configBeforeEntry = &GetConfig();
+
 TEST(QuindleConfig, TheProcessConfigurationLivesInTheProgramFolder) {
-  EXPECT_EQ(&GetConfig(), &GetConfig());
+  // The one object, built before the entry, is the one every thread sees.
+  EXPECT_EQ(&GetConfig(), g_configBeforeEntry);
+  const std::string before = GetConfig().defaultSkin;
+  std::thread([] { GetConfig().defaultSkin = "set on another thread"; }).join();
+  EXPECT_EQ(g_configBeforeEntry->defaultSkin, "set on another thread");
+  GetConfig().defaultSkin = before;
   EXPECT_EQ(GetConfig().GetFolder(), GetProgramFolder());
   EXPECT_FALSE(GetProgramFolder().empty());
 }

@@ -235,16 +235,24 @@ bool AccountManager::VerifyPassword(const std::string& id, const std::string& pa
   std::string record;
   std::string knownTag;
   int userId = -1;
+  bool known = false;
   {
     ScopedLock lock(tables.lock);
     auto found = tables.users.find(id);
-    if (found == tables.users.end()) return false;
-    record = found->second.record;
-    knownTag = found->second.verifiedTag;
-    userId = found->second.id.GetValue();
+    if (found != tables.users.end()) {
+      known = true;
+      record = found->second.record;
+      knownTag = found->second.verifiedTag;
+      userId = found->second.id.GetValue();
+    }
   }
-  if (record.empty()) return id == GetAnonymousUserId() && password.empty();
-  if (password.empty()) return false;
+  if (known && record.empty() && id == GetAnonymousUserId() && password.empty()) return true;
+  if (!known || record.empty() || password.empty()) {
+    // Refused all the same after one derivation, as a wrong password of a
+    // known id is: the time taken does not tell which ids exist.
+    VerifyPasswordHash(password, GetDummyPasswordRecord());
+    return false;
+  }
   std::string tag = PasswordTag(password);
   if (!tag.empty() && !knownTag.empty() && ConstantTimeEquals(tag, knownTag)) return true;
   if (!VerifyPasswordHash(password, record)) return false;

@@ -3,7 +3,9 @@
 #include <windows.h>
 #include <bcrypt.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "foundation/critical_section.h"
@@ -70,8 +72,11 @@ bool ParseRecord(std::string_view record, ParsedRecord& parsed) {
          FromHex(rest.substr(second + 1), parsed.key) && parsed.key.size() == kKeyBytes;
 }
 
+std::atomic<uint64_t> g_derivations{0};
+
 bool DeriveKey(std::string_view password, const std::vector<unsigned char>& salt, uint32_t iterations,
                unsigned char* key, size_t keyLength) {
+  ++g_derivations;
   BCRYPT_ALG_HANDLE algorithm = nullptr;
   if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr,
                                                   BCRYPT_ALG_HANDLE_HMAC_FLAG))) {
@@ -103,6 +108,14 @@ std::string HashPassword(std::string_view password, uint32_t iterations) {
   return std::string(kPasswordHashMarker) + std::to_string(iterations) + "$" + ToHex(salt.data(), salt.size()) + "$" +
          ToHex(key, sizeof key);
 }
+
+const char* GetDummyPasswordRecord() {
+  static const std::string record = std::string(kPasswordHashMarker) + std::to_string(kPasswordHashIterations) + "$" +
+                                    std::string(kSaltBytes * 2, '0') + "$" + std::string(kKeyBytes * 2, '0');
+  return record.c_str();
+}
+
+uint64_t GetPasswordDerivationCount() { return g_derivations.load(); }
 
 bool IsPasswordHash(std::string_view record) {
   std::string_view marker = kPasswordHashMarker;

@@ -24,6 +24,14 @@ bool IsWellFormedPasswordHash(std::string_view record);
 // compares in constant time; false for a malformed record.
 bool VerifyPasswordHash(std::string_view password, std::string_view record);
 
+// A well-formed record with the iterations of new records that no password
+// matches: a login for an unknown id is checked against it, so that it
+// costs what the login of a known id costs.
+const char* GetDummyPasswordRecord();
+// The key derivations this process has run (new records and
+// verifications): a test counts what a login costs through it.
+uint64_t GetPasswordDerivationCount();
+
 // Compares without an early exit, so the time does not tell where the first
 // difference lies.
 bool ConstantTimeEquals(std::string_view a, std::string_view b);

@@ -112,6 +112,28 @@ TEST_F(Accounts, WithoutUsersOnlyTheAnonymousUserExistsAndListsAndDownloads) {
   EXPECT_FALSE(accounts.HasPassword(".anonymous"));
 }
 
+// A refused login costs one derivation whether or not its id exists, so
+// the time it takes tells no id.
+TEST_F(Accounts, AWrongLoginCostsOneDerivationWhatTheIdMayBe) {
+  MountManager mounts(config_);
+  AccountManager accounts(&mounts, config_);
+  ASSERT_TRUE(accounts.AddUser(L"bob", L"pw"));
+  ASSERT_TRUE(accounts.AddUser(L"nopass", L""));
+  struct {
+    const char* id;
+    const char* password;
+  } cases[] = {
+      {"bob", "wrong"}, {"nobody", "wrong"}, {"nobody", ""}, {"bob", ""}, {"nopass", "x"}, {".anonymous", "x"},
+  };
+  for (const auto& c : cases) {
+    const uint64_t before = GetPasswordDerivationCount();
+    EXPECT_FALSE(accounts.VerifyPassword(c.id, c.password)) << c.id;
+    EXPECT_EQ(GetPasswordDerivationCount() - before, 1u) << c.id << ":" << c.password;
+  }
+  EXPECT_TRUE(IsWellFormedPasswordHash(GetDummyPasswordRecord()));
+  EXPECT_TRUE(accounts.VerifyPassword("bob", "pw"));
+}
+
 TEST_F(Accounts, ALegacyPasswordVerifiesAndIsStoredHashed) {
   config_.users = {LegacyUserEntry("alice", "secret"), LegacyUserEntry("carol", "")};
   MountManager mounts(config_);

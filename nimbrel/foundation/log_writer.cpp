@@ -1,5 +1,7 @@
 #include "foundation/log_writer.h"
 
+#include <deque>
+
 #include "foundation/critical_section.h"
 #include "foundation/log_queue.h"
 #include "foundation/message_box.h"
@@ -21,6 +23,47 @@ CriticalSection& LogFileLock() {
 std::wstring& ChosenLogFolder() {
   static std::wstring folder;
   return folder;
+}
+
+constexpr wchar_t kBoxCaption[] = L"Quindle Nimbrel";
+
+// Static initialisation runs on the thread that starts the program.
+const DWORD g_startThread = GetCurrentThreadId();
+
+struct BoxQueue {
+  CriticalSection lock;
+  std::deque<std::wstring> texts;
+  HWND window = nullptr;
+  UINT message = 0;
+};
+
+BoxQueue& Boxes() {
+  static BoxQueue queue;
+  return queue;
+}
+
+DWORD BoxThread(const BoxQueue& queue) {
+  return queue.window != nullptr ? GetWindowThreadProcessId(queue.window, nullptr) : g_startThread;
+}
+
+// Shows the box at once on its own thread; queues it from any other.
+void ShowFatalBox(const std::wstring& text) {
+  BoxQueue& queue = Boxes();
+  bool ownThread = false;
+  HWND window = nullptr;
+  UINT message = 0;
+  {
+    ScopedLock guard(queue.lock);
+    ownThread = BoxThread(queue) == GetCurrentThreadId();
+    if (!ownThread && queue.texts.size() < kMaxQueuedMessageBoxes) queue.texts.push_back(text);
+    window = queue.window;
+    message = queue.message;
+  }
+  if (ownThread) {
+    ShowMessageBox(nullptr, text, kBoxCaption, MB_ICONERROR);
+  } else if (window != nullptr) {
+    PostMessageW(window, message, 0, 0);
+  }
 }
 
 }  // namespace
@@ -91,7 +134,30 @@ void WriteLogLine(void* sinkObject, int level, const std::wstring& text) {
     AppendLogFile(folder + L"\\" + LogFileName(now), WideToUtf8(line));
   }
   if (sinkObject != nullptr) static_cast<LogQueue*>(sinkObject)->Push(level, line);
-  if (level == TraceFatal) ShowMessageBox(nullptr, text, L"Quindle Nimbrel", MB_ICONERROR);
+  if (level == TraceFatal) ShowFatalBox(text);
+}
+
+void SetMessageBoxNotice(HWND window, UINT message) {
+  BoxQueue& queue = Boxes();
+  ScopedLock guard(queue.lock);
+  queue.window = window;
+  queue.message = message;
+}
+
+int ShowQueuedMessageBoxes() {
+  BoxQueue& queue = Boxes();
+  int shown = 0;
+  for (;;) {
+    std::wstring text;
+    {
+      ScopedLock guard(queue.lock);
+      if (queue.texts.empty() || BoxThread(queue) != GetCurrentThreadId()) return shown;
+      text = std::move(queue.texts.front());
+      queue.texts.pop_front();
+    }
+    ShowMessageBox(nullptr, text, kBoxCaption, MB_ICONERROR);
+    ++shown;
+  }
 }
 
 void LogSinkCallback(void* sinkObject, int level, const char* utf8Text) {

@@ -3,7 +3,10 @@
 // Each line goes to the debugger output, to the daily file
 // "Log\Nimbrel.YYYYMMDD.log" below the program's folder (UTF-8, unless the
 // level is 1 or writeLog is off), to the log queue with the time prefix, and
-// for level 32 into a message box.
+// for level 32 into a message box. The box belongs to the window's thread:
+// a line of another thread (a request thread, say) never waits on a box
+// there; its box is queued, the window is notified, and the window's
+// thread shows it with ShowQueuedMessageBoxes.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +15,16 @@
 #include <string_view>
 
 namespace Oxlet {
+
+// The window whose thread shows the boxes and that gets the message when
+// a box is queued. Until one is set, the boxes belong to the thread that
+// started the program.
+void SetMessageBoxNotice(HWND window, UINT message);
+// Shows the queued boxes, oldest first; on the boxes' thread only (on
+// another it shows nothing). The number shown.
+int ShowQueuedMessageBoxes();
+// At most this many boxes wait; the lines of further ones stay in the log.
+constexpr size_t kMaxQueuedMessageBoxes = 16;
 
 // The trace sink: sinkObject is the LogQueue that gets the lines (or null).
 void LogSinkCallback(void* sinkObject, int level, const char* utf8Text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace Oxlet {
 namespace {
 
@@ -73,7 +75,17 @@ TEST(LogQueue, NotifierWithoutTargetPostsNothing) {
   notifier.SetTarget(window.Handle(), kLogQueued, 1, 2);
   notifier.Notify();
   EXPECT_EQ(window.CountPosted(kLogQueued, 1, 2), 1);
-  EXPECT_EQ(&GetLogQueue(), &GetLogQueue());
+}
+
+TEST(LogQueue, TheProcessQueueCarriesLinesFromAnyThread) {
+  LogEntry entry;
+  while (GetLogQueue().Pop(entry)) {
+  }
+  std::thread([] { GetLogQueue().Push(8, L"from another thread"); }).join();
+  ASSERT_TRUE(GetLogQueue().Pop(entry));
+  EXPECT_EQ(entry.level, 8);
+  EXPECT_EQ(entry.text, L"from another thread");
+  EXPECT_FALSE(GetLogQueue().Pop(entry));
 }
 
 }  // namespace

@@ -117,6 +117,37 @@ TEST_F(LogWriter, LinesReachTheFileTheQueueAndForFatalLinesABox) {
   EXPECT_EQ(calls[0].flags, static_cast<UINT>(MB_ICONERROR));
 }
 
+// A request thread never waits on a box: its fatal line's box is queued
+// for the window's thread, which is told and shows it.
+TEST_F(LogWriter, AFatalLineOfAnotherThreadQueuesItsBoxForTheWindowsThread) {
+  constexpr UINT kBoxQueued = WM_APP + 7;
+  MessageBoxRecorder boxes;
+  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  SetMessageBoxNotice(window, kBoxQueued);
+  std::thread([] { WriteLogLine(nullptr, TraceFatal, L"from a request thread"); }).join();
+  EXPECT_TRUE(boxes.Calls().empty());
+  MSG message;
+  EXPECT_TRUE(PeekMessageW(&message, window, kBoxQueued, kBoxQueued, PM_REMOVE));
+
+  int shownElsewhere = -1;
+  std::thread([&] { shownElsewhere = ShowQueuedMessageBoxes(); }).join();
+  EXPECT_EQ(shownElsewhere, 0);
+  EXPECT_EQ(ShowQueuedMessageBoxes(), 1);
+  auto calls = boxes.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].text, L"from a request thread");
+  EXPECT_EQ(calls[0].caption, L"Quindle Nimbrel");
+
+  // A flood of them waits in a bounded queue; the lines stay in the log.
+  std::thread([] {
+    for (int i = 0; i < 40; ++i) WriteLogLine(nullptr, TraceFatal, L"again");
+  }).join();
+  EXPECT_EQ(ShowQueuedMessageBoxes(), static_cast<int>(kMaxQueuedMessageBoxes));
+  SetMessageBoxNotice(nullptr, 0);
+  DestroyWindow(window);
+}
+
 TEST_F(LogWriter, DebugLinesAndLinesWithLoggingOffStayOutOfTheFile) {
   LogQueue queue;
   WriteLogLine(&queue, TraceDebug, L"debug only");

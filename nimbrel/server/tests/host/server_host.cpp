@@ -3,7 +3,8 @@
 // it, prints the address and serves until Ctrl+C (or, with --stop-event
 // NAME, until that named event is set). With --reload-event NAME each
 // setting of that event reloads the resources on the host's thread, as
-// Ctrl+F5 does in the window, and prints "Reloaded.". Like the program, it
+// Ctrl+F5 does in the window, and prints "Reloaded.". --port N serves on
+// that port whatever "mount.ini" says. Like the program, it
 // keeps "mount.ini", "Log\", the skins and the plugins in its own folder,
 // so it is copied into the folder it serves from. Message boxes and log
 // lines go to the console.
@@ -15,6 +16,7 @@
 
 #include "foundation/crash_reporter.h"
 #include "foundation/log_queue.h"
+#include "foundation/log_writer.h"
 #include "foundation/message_box.h"
 #include "foundation/program_folder.h"
 #include "foundation/quindle_config.h"
@@ -31,6 +33,7 @@ using namespace Oxlet;
 constexpr UINT kAddressStored = WM_APP + 1;
 constexpr UINT kLogQueued = WM_APP + 2;
 constexpr UINT kReload = WM_APP + 3;
+constexpr UINT kMessageBoxQueued = WM_APP + 4;
 
 QuindleServer* g_server = nullptr;
 HWND g_window = nullptr;
@@ -54,6 +57,9 @@ LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case kReload:
       ReloadResources();
       Print(L"Reloaded.");
+      return 0;
+    case kMessageBoxQueued:
+      ShowQueuedMessageBoxes();
       return 0;
     case WM_CLOSE:
       PostQuitMessage(0);
@@ -101,10 +107,13 @@ int wmain(int argc, wchar_t** argv) {
                       (L"Nimbrel" + revision).c_str());
   HANDLE stopEvent = nullptr;
   HANDLE reloadEvent = nullptr;
+  int port = -1;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::wstring(argv[i]) == L"--stop-event") stopEvent = OpenEventW(SYNCHRONIZE, FALSE, argv[i + 1]);
     if (std::wstring(argv[i]) == L"--reload-event") reloadEvent = OpenEventW(SYNCHRONIZE, FALSE, argv[i + 1]);
+    if (std::wstring(argv[i]) == L"--port") port = _wtoi(argv[i + 1]);
   }
+  if (port >= 0) GetConfig().port = static_cast<uint16_t>(port);
 
   SetMessageBoxAnswerer([](const MessageBoxCall& call) {
     Print(call.caption + L": " + call.text);
@@ -116,6 +125,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   GetLogQueue().SetTarget(g_window, kLogQueued, 0, 0);
+  SetMessageBoxNotice(g_window, kMessageBoxQueued);
   SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
 
   int result = 0;

@@ -1,7 +1,3 @@
-// Sets of up to kMaxWaitSockets sockets for WaitForReadable; must come
-// before the system's socket header.
-#define FD_SETSIZE 4096
-
 #include "foundation/socket.h"
 
 #include <winsock2.h>
@@ -104,7 +100,6 @@ std::string DottedText(const in_addr& address) {
 // Waits for one of the sets; > 0 ready, 0 timed out, < 0 error.
 // timeoutMs 0 waits without limit.
 int WaitFor(SocketHandle handle, bool read, bool write, uint32_t timeoutMs) {
-  // The sets are large (FD_SETSIZE below): kept off the thread's stack.
   auto sets = std::make_unique<fd_set[]>(3);
   fd_set* readSet = &sets[0];
   fd_set* writeSet = &sets[1];
@@ -222,6 +217,11 @@ bool Socket::Connect(std::string_view hostText, uint16_t defaultPort, uint32_t t
 
 int Socket::Send(const void* bytes, int count) {
   if (interruptEvent_ != nullptr) return InterruptibleSend(bytes, count);
+  if (sendTimeoutMs_ != 0) {
+    int ready = WaitFor(handle_, false, true, sendTimeoutMs_);
+    if (ready == 0) throw socket_exception(SocketErrorText(WSAETIMEDOUT));
+    if (ready < 0) ThrowLastError();
+  }
   int sent = send(Native(handle_), static_cast<const char*>(bytes), count, 0);
   if (sent <= 0) ThrowLastError();
   return sent;
@@ -253,6 +253,10 @@ int Socket::ReceiveAll(void* buffer, int size, int flags) {
 bool Socket::WaitReadable() { return WaitFor(handle_, true, false, 0) > 0; }
 
 bool Socket::WaitReadable(uint32_t timeoutMs) { return WaitFor(handle_, true, false, timeoutMs == 0 ? 1 : timeoutMs) > 0; }
+
+void Socket::ShutdownSend() {
+  if (handle_ != kInvalidSocket) shutdown(Native(handle_), SD_SEND);
+}
 
 void Socket::SetNoDelay() {
   BOOL on = TRUE;
@@ -293,6 +297,9 @@ bool Socket::SetInterruptEvent(void* event) {
 // runs non-blocking and waits for its network event and the interrupt
 // together.
 int Socket::InterruptibleSend(const void* bytes, int count) {
+  // The time runs from the start of each call: a peer that takes a byte
+  // now and then keeps its connection.
+  uint64_t deadline = sendTimeoutMs_ != 0 ? GetTickCount64() + sendTimeoutMs_ : 0;
   bool armed = false;
   for (;;) {
     ThrowIfInterrupted();
@@ -307,7 +314,7 @@ int Socket::InterruptibleSend(const void* bytes, int count) {
       armed = true;
       continue;
     }
-    WaitForNetwork(0);
+    WaitForNetwork(deadline);
     armed = false;
   }
 }
@@ -488,18 +495,18 @@ int UDPSocket::ReceiveFrom(void* buffer, int size, int flags, char* address, int
   return result;
 }
 
-int WaitForReadable(const std::vector<SocketHandle>& sockets, uint32_t timeoutMs, std::vector<bool>& ready) {
-  static_assert(FD_SETSIZE == kMaxWaitSockets);
-  ready.assign(sockets.size(), false);
-  if (sockets.empty() || sockets.size() > kMaxWaitSockets) return -1;
-  auto set = std::make_unique<fd_set>();
-  FD_ZERO(set.get());
-  for (SocketHandle socket : sockets) FD_SET(Native(socket), set.get());
-  timeval limit{static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
-  int result = select(0, set.get(), nullptr, nullptr, &limit);
-  if (result <= 0) return result < 0 ? -1 : 0;
-  for (size_t i = 0; i < sockets.size(); ++i) ready[i] = FD_ISSET(Native(sockets[i]), set.get()) != 0;
-  return result;
+int LastSocketError() { return WSAGetLastError(); }
+
+bool PostSocketNotices(SocketHandle socket, void* window, unsigned message, long events) {
+  return WSAAsyncSelect(Native(socket), static_cast<HWND>(window), message, events) == 0;
+}
+
+int PeekSocket(SocketHandle socket) {
+  char byte = 0;
+  int result = recv(Native(socket), &byte, 1, MSG_PEEK);
+  if (result > 0) return 1;
+  if (result == 0) return 0;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? -1 : -2;
 }
 
 std::string GetLocalAddressToward(std::string_view host) {

@@ -88,6 +88,14 @@ class Socket {
   // The longest wait of one Receive in milliseconds; 0 means no limit.
   void SetReceiveTimeout(uint32_t milliseconds) { receiveTimeoutMs_ = milliseconds; }
   uint32_t GetReceiveTimeout() const { return receiveTimeoutMs_; }
+  // The longest wait of one Send for the peer to take a byte, in
+  // milliseconds; 0 means no limit. A send that waits longer throws
+  // "Connection timed out".
+  void SetSendTimeout(uint32_t milliseconds) { sendTimeoutMs_ = milliseconds; }
+  uint32_t GetSendTimeout() const { return sendTimeoutMs_; }
+  // Ends the sending direction: the peer reads the end of the stream while
+  // this end can still receive.
+  void ShutdownSend();
   // A manual-reset event (a HANDLE) that, once set, makes every Send and
   // Receive of this open socket fail at once, also one that is waiting; the
   // thread that stops a connection sets it. Null (the default) restores
@@ -125,6 +133,7 @@ class Socket {
   void ThrowIfInterrupted() const;
 
   uint32_t receiveTimeoutMs_ = 0;
+  uint32_t sendTimeoutMs_ = 0;
   void* interruptEvent_ = nullptr;
   void* networkEvent_ = nullptr;
 };
@@ -151,7 +160,8 @@ class TCPServerSocket : public Socket {
   bool Listen(uint16_t port);
   // Waits for one connection and hands its descriptor to the socket (which
   // is not closed first); false when the accept fails, also when the
-  // listener was closed.
+  // listener was closed. A non-blocking listener without a waiting
+  // connection fails at once with LastSocketError() kSocketWouldBlock.
   bool Accept(TCPSocket& connection);
   // Accepts and closes every waiting connection, then closes the listener.
   void Close() override;
@@ -179,14 +189,26 @@ class UDPSocket : public Socket {
   uint32_t address_ = 0;
 };
 
-// The most sockets one WaitForReadable call can watch.
-constexpr size_t kMaxWaitSockets = 4096;
+// The error of the calling thread's last failed socket call.
+int LastSocketError();
+constexpr int kSocketWouldBlock = 10035;
 
-// Waits until at least one of the sockets is readable (data, a connection
-// to accept, or a closed peer) or the time passes; ready gets one flag per
-// socket. The number of readable sockets, 0 when the time passed, -1 on an
-// error (a closed socket among them) or for more than kMaxWaitSockets.
-int WaitForReadable(const std::vector<SocketHandle>& sockets, uint32_t timeoutMs, std::vector<bool>& ready);
+// Socket events that PostSocketNotices turns into window messages.
+enum SocketNotice : long {
+  SocketNoticeRead = 0x01,    // bytes to read
+  SocketNoticeAccept = 0x08,  // a connection to accept
+  SocketNoticeClose = 0x20,   // the peer closed
+};
+// Posts the message to the window (a HWND) for each of the events, with
+// the socket as wParam and the event in the low word of lParam; a socket
+// that has such an event already gets its message at once. Makes the
+// socket non-blocking; events 0 ends the messages (SetBlocking then works
+// again). False when the system refuses.
+bool PostSocketNotices(SocketHandle socket, void* window, unsigned message, long events);
+
+// What a non-blocking socket holds: 1 bytes to read, 0 the peer's
+// end of the stream, -1 nothing yet, -2 an error. Reads nothing away.
+int PeekSocket(SocketHandle socket);
 
 // The local dotted address the machine uses towards the host, "?.?.?.?"
 // when it cannot be reached.

@@ -19,6 +19,12 @@ int64_t ReadPosition(std::string_view text) {
   return static_cast<int64_t>(std::min(value, kMax));
 }
 
+// Only the digits 0 to 9 (or nothing, when allowed).
+bool IsDecimal(std::string_view text, bool emptyAllowed) {
+  if (text.empty()) return emptyAllowed;
+  return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 bool SortsBefore(const ByteRange& a, const ByteRange& b) {
   bool aSuffix = a.kind == RangeSuffix;
   bool bSuffix = b.kind == RangeSuffix;
@@ -35,15 +41,20 @@ bool ByteRangeSet::Parse(std::string_view headerValue) {
   ranges_.clear();
   validated_ = false;
   size_t equals = headerValue.find('=');
-  if (equals == std::string_view::npos) return false;
-  if (TrimBlanks(headerValue.substr(0, equals)) != "bytes") return false;
-  std::vector<std::string> pieces = SplitString(headerValue.substr(equals + 1), ",");
-  if (pieces.empty()) pieces.emplace_back();  // "bytes=" holds one empty piece
-  for (const std::string& piece : pieces) {
+  if (equals == std::string_view::npos || headerValue.substr(0, equals) != "bytes") return false;
+  for (const std::string& piece : SplitString(headerValue.substr(equals + 1), ",")) {
+    // List items may carry blanks around them, and empty items are
+    // allowed.
+    std::string_view item = TrimBlanks(piece);
+    if (item.empty()) continue;
     ByteRange range;
-    if (!ParseRangeItem(TrimBlanks(piece), range)) return false;
+    if (!ParseRangeItem(item, range)) {
+      ranges_.clear();
+      return false;
+    }
     ranges_.push_back(range);
   }
+  if (ranges_.empty()) return false;
   SortAndMergeRanges(ranges_);
   return true;
 }
@@ -57,8 +68,9 @@ bool ByteRangeSet::Validate(uint64_t fileSize) {
     if (range.kind == RangeFromOn) {
       range.last = size - 1;
     } else if (range.kind == RangeSuffix) {
+      // A suffix longer than the file is the whole file.
       range.last = size - 1;
-      range.first = size - range.first;
+      range.first = std::max<int64_t>(size - range.first, 0);
     } else if (range.last >= size) {
       range.last = size - 1;  // a last position past the end means the end
     }
@@ -86,19 +98,22 @@ std::string ByteRangeSet::MakeUnsatisfiedContentRange(uint64_t fileSize) {
 }
 
 bool ParseRangeItem(std::string_view text, ByteRange& range) {
-  size_t dash = text.find('-');
+  const size_t dash = text.find('-');
   if (dash == std::string_view::npos) return false;
-  if (dash == 0) {
+  const std::string_view first = text.substr(0, dash);
+  const std::string_view last = text.substr(dash + 1);
+  if (!IsDecimal(first, true) || !IsDecimal(last, true) || (first.empty() && last.empty())) return false;
+  if (first.empty()) {
     range.kind = RangeSuffix;
-    range.first = ReadPosition(text.substr(1));
-    return true;
-  }
-  range.first = ReadPosition(text.substr(0, dash));
-  if (dash + 1 == text.size()) {
+    range.first = ReadPosition(last);
+  } else if (last.empty()) {
     range.kind = RangeFromOn;
+    range.first = ReadPosition(first);
   } else {
     range.kind = RangeFromTo;
-    range.last = ReadPosition(text.substr(dash + 1));
+    range.first = ReadPosition(first);
+    range.last = ReadPosition(last);
+    if (range.last < range.first) return false;
   }
   return true;
 }

@@ -33,17 +33,19 @@ class ByteRangeSet {
   // One range: the whole file.
   ByteRangeSet();
 
-  // Replaces the ranges with those of the header value ("bytes=..."); false
-  // when the unit is not "bytes" (no ranges then) or a piece is not a range
-  // (the ranges before it stay).
+  // Replaces the ranges with those of the header value ("bytes=" and a
+  // list of ranges); false, with no ranges, for a value that is no valid
+  // range set (another unit, an item that is not "a-b", "a-" or "-n" in
+  // decimal digits, a last position before the first, no item at all).
   bool Parse(std::string_view headerValue);
   size_t GetCount() const { return ranges_.size(); }
   const std::vector<ByteRange>& GetRanges() const { return ranges_; }
   const ByteRange& GetRange(size_t index) const { return ranges_[index]; }
 
   // Makes every range absolute against the size (a last position at or past
-  // the end is cut to the end), checks, sorts and merges them. False when a
-  // range cannot be satisfied or the set was validated before.
+  // the end is cut to the end, a suffix longer than the file is the whole
+  // file), checks, sorts and merges them. False when a range cannot be
+  // satisfied or the set was validated before.
   bool Validate(uint64_t fileSize);
   bool IsValidated() const { return validated_; }
 
@@ -60,8 +62,8 @@ class ByteRangeSet {
   uint64_t fileSize_ = 0;
 };
 
-// One item of a range list ("a-b", "a-", "-n") into the range; false without
-// a "-".
+// One item of a range list ("a-b", "a-", "-n", decimal digits only) into
+// the range; false for anything else and for b before a.
 bool ParseRangeItem(std::string_view text, ByteRange& range);
 
 // Stable sort (suffixes last, the longer suffix first; the others by first

@@ -1,10 +1,21 @@
 #include "server/folder_items.h"
 
+#include <cwchar>
+#include <string>
+
 #include "foundation/mount_manager.h"
 #include "foundation/text_conversion.h"
 #include "server/request_path.h"
 
 namespace Oxlet {
+
+bool IsUploadTemporaryName(const std::wstring& name) {
+  const size_t prefix = std::char_traits<wchar_t>::length(kUploadTemporaryPrefix);
+  const size_t suffix = std::char_traits<wchar_t>::length(kUploadTemporarySuffix);
+  if (name.size() < prefix + suffix) return false;
+  return _wcsnicmp(name.c_str(), kUploadTemporaryPrefix, prefix) == 0 &&
+         _wcsicmp(name.c_str() + name.size() - suffix, kUploadTemporarySuffix) == 0;
+}
 
 void ForEachFolderItem(const std::wstring& folder, bool showHidden,
                        const std::function<void(const DirectoryIterator& item)>& visit) {
@@ -15,6 +26,7 @@ void ForEachFolderItem(const std::wstring& folder, bool showHidden,
     if (!showHidden && (item.GetAttributes() & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) continue;
     const std::wstring name = item.GetFileName();
     if (name == L"." || name == L"..") continue;
+    if (!item.IsDirectory() && IsUploadTemporaryName(name)) continue;
     visit(item);
   }
 }

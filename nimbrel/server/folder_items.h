@@ -15,9 +15,18 @@ namespace Oxlet {
 class MountManager;
 class RequestPath;
 
+// The temporary names under which uploads arrive: "uploading_" + name +
+// ".NIMBREL". They are the server's own: never listed, never served and
+// never taken as the name of an upload.
+inline constexpr wchar_t kUploadTemporaryPrefix[] = L"uploading_";
+inline constexpr wchar_t kUploadTemporarySuffix[] = L".NIMBREL";
+// True for a name of that form, in any case (as the file system compares).
+bool IsUploadTemporaryName(const std::wstring& name);
+
 // Calls visit for every item of the folder in the order the search finds
-// them, leaving out "." and ".." and, unless showHidden, hidden and system
-// items. A folder that cannot be read has no items.
+// them, leaving out "." and "..", files with an upload's temporary name
+// and, unless showHidden, hidden and system items. A folder that cannot be
+// read has no items.
 void ForEachFolderItem(const std::wstring& folder, bool showHidden,
                        const std::function<void(const DirectoryIterator& item)>& visit);
 

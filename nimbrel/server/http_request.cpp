@@ -9,6 +9,7 @@
 #include "foundation/password_hash.h"
 #include "foundation/string_utils.h"
 #include "foundation/trace.h"
+#include "server/request_parsing.h"
 
 namespace Oxlet {
 
@@ -173,7 +174,15 @@ int HttpRequest::Receive(void* destination, int capacity) {
   return received;
 }
 
+void HttpRequest::SendContinueIfExpected() {
+  if (continueSent_ || headerEnded_ || !ExpectsContinue(head_)) return;
+  continueSent_ = true;
+  static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+  SendRaw(kContinue, sizeof(kContinue) - 1);
+}
+
 int HttpRequest::ReceiveBody(char* destination, int capacity) {
+  SendContinueIfExpected();
   int received = Receive(destination, capacity);
   Log(TraceDebug, "Receive(%d bytes)-OK", received);
   return received;

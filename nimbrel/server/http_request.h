@@ -115,6 +115,7 @@ class HttpRequest : private BodySource {
   std::string GetPartName() const { return multipart_.GetPartName(); }
   std::string GetPartFileName() const { return multipart_.GetPartFileName(); }
   int ReadPartData(char* destination, int capacity) { return multipart_.ReadPartData(destination, capacity); }
+  bool IsPartComplete() const { return multipart_.IsPartComplete(); }
 
   // The response, in this order: BeginResponse, any SendHeader, then
   // EndResponse alone or Write/WriteText followed by EndResponse. The
@@ -135,6 +136,9 @@ class HttpRequest : private BodySource {
   void SendRaw(const void* bytes, size_t length);
   // Reads and drops the rest of an announced body; the count dropped.
   uint64_t Dispose();
+  // Sends "HTTP/1.1 100 Continue" once, before the first body byte is read
+  // from a client that waits for it (Expect: 100-continue).
+  void SendContinueIfExpected();
   // One receive, reported as upload progress.
   int Receive(void* destination, int capacity);
 
@@ -160,6 +164,7 @@ class HttpRequest : private BodySource {
   bool headerEnded_ = false;
   bool keepAlive_ = false;
   bool keepAlivePermitted_ = true;
+  bool continueSent_ = false;
   std::string pendingHeader_;
   std::string output_;
   MultipartReader multipart_;

@@ -142,6 +142,7 @@ bool MultipartReader::ReceiveMore(size_t maxBytes) {
 
 std::string MultipartReader::NextPart() {
   partHeaders_.clear();
+  partComplete_ = false;
   if (delimiter_.empty()) return {};
   long at = FindDelimiter();
   source_.TraceBody("boundary found.");
@@ -204,13 +205,15 @@ int MultipartReader::ReadPartData(char* destination, int capacity) {
   size_t available;
   if (at >= 0) {
     available = static_cast<size_t>(at);
-  } else if (received_ >= total_) {
-    available = buffer_.size();  // the body has ended: no delimiter can follow
   } else {
+    // Also when the body has ended: the part then never became whole.
     available = buffer_.size() > delimiter_.size() ? buffer_.size() - delimiter_.size() : 0;
   }
   size_t count = std::min(available, static_cast<size_t>(capacity));
-  if (count == 0) return 0;
+  if (count == 0) {
+    partComplete_ = at == 0;
+    return 0;
+  }
   std::memcpy(destination, buffer_.data(), count);
   DropFront(buffer_, count);
   return static_cast<int>(count);

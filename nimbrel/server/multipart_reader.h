@@ -65,8 +65,13 @@ class MultipartReader {
   std::string GetPartFileName() const { return Parameter("FILENAME"); }
   const std::map<std::string, std::string>& GetPartHeaders() const { return partHeaders_; }
   // Up to capacity bytes of the current part's content; 0 at its end or
-  // when no part is current.
+  // when no part is current. Bytes that may begin the delimiter are held
+  // back until later bytes show that they do not.
   int ReadPartData(char* destination, int capacity);
+  // After ReadPartData answered 0: whether the part's content ended at its
+  // delimiter. False when the body ended first (a cut or short body, a
+  // missing closing delimiter): the content is not whole.
+  bool IsPartComplete() const { return partComplete_; }
 
   // Reads and drops the rest of the body; the number of bytes dropped.
   uint64_t Dispose();
@@ -88,6 +93,7 @@ class MultipartReader {
   uint64_t received_ = 0;
   uint64_t total_ = 0;
   std::map<std::string, std::string> partHeaders_;
+  bool partComplete_ = false;
 };
 
 }  // namespace Oxlet

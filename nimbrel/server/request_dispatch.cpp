@@ -8,10 +8,12 @@
 #include "foundation/mount_manager.h"
 #include "foundation/quindle_config.h"
 #include "foundation/string_utils.h"
+#include "foundation/text_conversion.h"
 #include "foundation/trace.h"
 #include "server/byte_range.h"
 #include "server/connection_count_limit.h"
 #include "server/download_processor.h"
+#include "server/folder_items.h"
 #include "server/folder_creation_processor.h"
 #include "server/folder_listing_processor.h"
 #include "server/http_credentials.h"
@@ -36,6 +38,11 @@ bool IsAction(const std::string& action, const char* name) { return action == na
 
 std::string AddressText(const HttpRequest& request) {
   return std::string(TranslateNarrow("주소: /")) + request.GetPath();
+}
+
+void SendBadRequest(HttpRequest& request) {
+  request.BeginResponse(400, "Bad Request");
+  request.EndResponse();
 }
 
 void SendNotFound(HttpRequest& request, ServerContext& server) {
@@ -100,6 +107,11 @@ bool IsSameOriginRequest(const HttpRequestHead& head) {
     auto found = head.headers.find(name);
     return found == head.headers.end() ? nullptr : &found->second;
   };
+  if (const std::string* site = header("SEC-FETCH-SITE")) {
+    std::string value = *site;
+    MakeLower(value);
+    if (value == "cross-site" || value == "same-site") return false;
+  }
   const std::string* source = header("ORIGIN");
   if (source == nullptr) source = header("REFERER");
   if (source == nullptr) return true;
@@ -153,6 +165,12 @@ void QuindleHttpRequestHandler::Dispatch(HttpRequest& request) {
   const std::string action = request.GetQueryValue("action");
   const size_t parameters = request.GetQuery().size();
   MountManager& mounts = server_.GetMountManager();
+
+  // Query values that name a folder or a skin never hold a zero byte (the
+  // system would cut the name there).
+  for (const char* name : {"name", "skin"}) {
+    if (request.GetQueryValue(name).find('\0') != std::string::npos) return SendBadRequest(request);
+  }
 
   // The path form.
   const RequestPath requested(request.GetPath());
@@ -261,6 +279,9 @@ void QuindleHttpRequestHandler::Dispatch(HttpRequest& request) {
     return ListRequestProcessor(server_, rights).Process(request);
   }
   if (!rights.Has(Authority::Download)) return SendLoginChallenge(request, server_);
+  // A file that is still arriving (or was left by a cut upload) is no file
+  // of the share.
+  if (IsUploadTemporaryName(Utf8ToWide(ExtractFileName(path)))) return SendNotFound(request, server_);
   SendDownload(request, localPath);
 }
 
@@ -270,12 +291,12 @@ void QuindleHttpRequestHandler::SendDownload(HttpRequest& request, const std::ws
   if (!file.Open(localPath, MirvFileRead, false)) {
     return SendErrorPage(request, server_, 500, "Internal Server Error", TranslateNarrow("파일을 열지 못함"));
   }
-  const bool rangeGiven = request.HasHeader("RANGE");
+  // A Range header that is no valid range set is ignored: the whole file.
   ByteRangeSet ranges;
+  const bool rangeGiven = request.HasHeader("RANGE") && ranges.Parse(request.GetHeader("RANGE"));
   if (rangeGiven) {
-    ranges.Parse(request.GetHeader("RANGE"));
     const uint64_t size = static_cast<uint64_t>(file.GetSize());
-    if (ranges.GetCount() == 0 || !ranges.Validate(size)) {
+    if (!ranges.Validate(size)) {
       return SendErrorPage(request, server_, 416, kRangeNotSatisfiableReason, TranslateNarrow("잘못된 부분 요청"),
                            kContentRangeHeader, ByteRangeSet::MakeUnsatisfiedContentRange(size));
     }

@@ -29,8 +29,10 @@ void ParseSelectedFiles(std::string_view text, std::vector<std::string>& list);
 // 80 of http ("" when the text has no "scheme://").
 std::string OriginHostOfUrl(std::string_view url);
 // False when the request's Origin (or, without one, its Referer) names
-// another host than its Host header: the state-changing requests (uploads,
-// new folders) of a page of another site are refused.
+// another host than its Host header, or when its Sec-Fetch-Site says
+// "cross-site" or "same-site": the state-changing requests (uploads, new
+// folders) of a page of another site are refused. A browser sends
+// Sec-Fetch-Site also where it leaves Origin and Referer out.
 bool IsSameOriginRequest(const HttpRequestHead& head);
 
 class QuindleHttpRequestHandler : public HttpRequestHandler {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
-#include "foundation/header_scan.h"
 #include "foundation/string_utils.h"
 #include "foundation/trace.h"
 #include "server/request_parsing.h"
@@ -17,9 +17,10 @@ uint32_t RemainingMs(uint64_t deadline) {
   return now >= deadline ? 1 : static_cast<uint32_t>(deadline - now);
 }
 
-const char* RefusalReason(int status) {
-  return status == 413 ? "Request Entity Too Large" : "Bad Request";
-}
+constexpr int kBadRequest = 400;
+constexpr int kTooLarge = 413;
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -47,6 +48,8 @@ DWORD RequestParserThread::Run() {
   socket_.SetBlocking();
   socket_.SetInterruptEvent(GetStopEvent());
   socket_.SetNoDelay();
+  // A client that takes no byte of an answer for so long is gone.
+  socket_.SetSendTimeout(timeouts_.body);
   try {
     Serve();
   } catch (const socket_exception& error) {
@@ -75,10 +78,11 @@ void RequestParserThread::Serve() {
     reporter.SetAddress(request.GetPeerAddress());
     reporter.SetLoginId(request.GetLoginId());
 
-    if (refusal_ != NoRefusal) {
-      request.Log(TraceConnection, "Refused: %d %s", static_cast<int>(refusal_), RefusalReason(refusal_));
+    if (refusal_ != 0) {
+      request.Log(TraceConnection, "Refused: %d %s", refusal_, RefusalReason(refusal_));
       request.BeginResponse(refusal_, RefusalReason(refusal_));
       request.EndResponse();
+      DrainBeforeClose();
       return;
     }
     handler_->Handle(request);
@@ -87,17 +91,30 @@ void RequestParserThread::Serve() {
 }
 
 bool RequestParserThread::ReadHeader(HttpRequest& request, bool firstRequest) {
-  refusal_ = NoRefusal;
+  refusal_ = 0;
   ByteBuffer data = std::move(pending_);
   pending_.clear();
+  // Empty lines before a request line are allowed and skipped.
+  auto skipLeadingLineBreaks = [&data] {
+    size_t breaks = 0;
+    while (breaks < data.size() && IsLineBreak(data[breaks])) ++breaks;
+    data.erase(data.begin(), data.begin() + static_cast<long>(breaks));
+  };
+  skipLeadingLineBreaks();
   // A first request has the header time from the accept on; a further one
   // may be awaited for the keep-alive time, then has the header time from
   // its first byte.
   uint64_t deadline = (firstRequest ? acceptedAt_ : GetTickCount64()) + timeouts_.header;
-  int end = data.empty() ? -1 : FindHeaderEnd(data.data(), std::min(data.size(), kHeaderCapacity),
-                                               std::min(data.size(), kHeaderCapacity));
-  while (end < 0) {
-    if (data.size() >= kHeaderCapacity) throw std::runtime_error("Illegal request: header too long");
+  size_t textEnd = 0;
+  size_t bodyStart = 0;
+  auto view = [&data] { return std::string_view(data.data(), std::min(data.size(), kHeaderCapacity)); };
+  bool found = FindHeaderBlockEnd(view(), 0, textEnd, bodyStart);
+  while (!found) {
+    if (data.size() >= kHeaderCapacity) {
+      TraceLog(TraceConnection, "Exception: %s", "Illegal request: header too long");
+      refusal_ = OverlongHeaderStatus(view());
+      return true;
+    }
     bool idle = data.empty() && !firstRequest;
     socket_.SetReceiveTimeout(idle ? timeouts_.keepAlive : RemainingMs(deadline));
     size_t old = data.size();
@@ -111,17 +128,27 @@ bool RequestParserThread::ReadHeader(HttpRequest& request, bool firstRequest) {
     }
     data.resize(old + static_cast<size_t>(received));
     if (idle) deadline = GetTickCount64() + timeouts_.header;
-    end = FindHeaderEnd(data.data(), data.size(), static_cast<size_t>(received));
+    if (old == 0) skipLeadingLineBreaks();
+    found = FindHeaderBlockEnd(view(), old >= 2 ? old - 2 : 0, textEnd, bodyStart);
   }
   socket_.SetReceiveTimeout(timeouts_.body);
 
   HttpRequestHead& head = request.MutableHead();
-  ParseRequestHead(std::string_view(data.data(), static_cast<size_t>(end)), head);
-  // What follows the header's last line: the CR LF of the empty line, then
-  // the body or the next request.
-  ByteBuffer rest(data.begin() + end + 2, data.end());
+  const std::string_view text(data.data(), textEnd);
+  ParseRequestHead(text, head);
   request.Log(TraceDebug, "Get Method Parsed.");
   request.ParseAuthorization();
+  refusal_ = CheckRequestHead(text, head);
+  // A refused header says nothing reliable about a body: the connection
+  // ends after the answer.
+  if (refusal_ != 0) return true;
+  // What follows the header: the CR LF of its empty line (a bare LF stands
+  // for one), then the body or the next request.
+  ByteBuffer rest;
+  rest.reserve(2 + data.size() - bodyStart);
+  rest.push_back('\r');
+  rest.push_back('\n');
+  rest.insert(rest.end(), data.begin() + static_cast<long>(bodyStart), data.end());
   // A body left unread would be taken for the next request: such a
   // connection ends after its answer.
   request.PermitKeepAlive(ClientAllowsKeepAlive(head) && !LeavesBodyUnread(head));
@@ -146,16 +173,17 @@ void RequestParserThread::ParsePostBody(HttpRequest& request, ByteBuffer& bytes)
     std::string boundary = ParseBoundaryParameter(request.GetHeader("CONTENT-TYPE"));
     // Without a boundary the body is only drained before the 400.
     request.SetMultipartBoundary(boundary, bytes, length);
-    if (boundary.empty()) refusal_ = RefuseBadRequest;
+    if (boundary.empty()) refusal_ = kBadRequest;
     return;
   }
 
   uint64_t length = 0;
   if (!ReadContentLength(head, length) || length > kMaxFormBody) {
-    refusal_ = RefuseTooLarge;
+    refusal_ = kTooLarge;
     return;
   }
   bytes.reserve(kFormReservation);
+  if (bytes.size() - 2 < length) request.SendContinueIfExpected();
   while (bytes.size() - 2 < length) {
     size_t old = bytes.size();
     size_t wanted = std::min<size_t>(kFormReceiveBlock, static_cast<size_t>(length - (old - 2)));
@@ -166,6 +194,21 @@ void RequestParserThread::ParsePostBody(HttpRequest& request, ByteBuffer& bytes)
   std::string_view body(bytes.data() + 2, static_cast<size_t>(length));
   ParseParameters(body, head.form);
   pending_.assign(bytes.begin() + 2 + static_cast<long>(length), bytes.end());
+}
+
+void RequestParserThread::DrainBeforeClose() {
+  socket_.ShutdownSend();
+  const uint64_t end = GetTickCount64() + kDrainMs;
+  char scratch[4096];
+  size_t drained = 0;
+  try {
+    while (drained < kDrainBytes && GetTickCount64() < end) {
+      socket_.SetReceiveTimeout(RemainingMs(end));
+      drained += static_cast<size_t>(socket_.Receive(scratch, sizeof(scratch)));
+    }
+  } catch (const socket_exception&) {
+    // The client closed, or the time is up.
+  }
 }
 
 }  // namespace Oxlet

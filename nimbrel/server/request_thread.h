@@ -19,7 +19,8 @@ namespace Oxlet {
 // How long a connection may keep the server waiting, in milliseconds.
 struct ConnectionTimeouts {
   uint32_t header = 30000;     // from the start of a header to its end
-  uint32_t body = 60000;       // for each receive of a body
+  uint32_t body = 60000;       // for each receive of a body, and for the
+                               // client to take a byte of an answer
   uint32_t keepAlive = 15000;  // for the first byte of a further request
 };
 
@@ -33,6 +34,11 @@ class RequestParserThread : public MirvThread {
   // Address space reserved for each connection thread's stack, so that
   // thousands of connections fit into a 32-bit process.
   static constexpr unsigned kStackReservation = 256 * 1024;
+  // After a refusal the rest of what the client sends is read for at most
+  // this long and this much before the connection closes, so that it
+  // reads the answer instead of a reset.
+  static constexpr uint32_t kDrainMs = 1000;
+  static constexpr size_t kDrainBytes = 1024 * 1024;
 
   RequestParserThread();
   ~RequestParserThread() override;
@@ -50,14 +56,14 @@ class RequestParserThread : public MirvThread {
   DWORD Run() override;
 
  private:
-  // Why a request is answered by the thread itself instead of the handler.
-  enum Refusal { NoRefusal = 0, RefuseBadRequest = 400, RefuseTooLarge = 413 };
-
   void Serve();
   // Reads and parses one header; false when the client closed (or stayed
   // silent) before the first byte of it.
   bool ReadHeader(HttpRequest& request, bool firstRequest);
   void ParsePostBody(HttpRequest& request, ByteBuffer& bytes);
+  // Ends sending and reads what the client still sends, within the drain
+  // limits.
+  void DrainBeforeClose();
   bool StopRequested() const;
 
   TCPSocket socket_;
@@ -67,7 +73,9 @@ class RequestParserThread : public MirvThread {
   uint64_t acceptedAt_ = 0;
   // Bytes received after the current request: the start of the next one.
   ByteBuffer pending_;
-  Refusal refusal_ = NoRefusal;
+  // The status the thread answers itself instead of the handler, 0 for
+  // none.
+  int refusal_ = 0;
   std::atomic<bool> finished_{false};
 };
 

@@ -24,8 +24,6 @@ namespace Oxlet {
 namespace {
 
 constexpr char kUploadFieldName[] = "uploadfile";
-constexpr wchar_t kTemporaryPrefix[] = L"uploading_";
-constexpr wchar_t kTemporarySuffix[] = L".NIMBREL";
 
 // The part's file name as it is stored: wide, without blanks and line
 // breaks at either end.
@@ -78,6 +76,12 @@ void UploadRequestProcessor::ReceiveFile(HttpRequest& request) {
     } while (NextFilePart(request, target));
   }
 
+  if (badRequest_) {
+    request.BeginResponse(400, "Bad Request");
+    request.EndResponse();
+    request.Log(TraceConnection, "%s", TranslateNarrow("ReceiveFile 완료"));
+    return;
+  }
   request.BeginResponse(200, "OK");
   request.SendHeader("Content-Type", "text/plain");
   request.Write(message_.data(), message_.size());
@@ -110,7 +114,7 @@ bool UploadRequestProcessor::CheckTarget(HttpRequest& request, const RequestPath
 }
 
 bool UploadRequestProcessor::NextFilePart(HttpRequest& request, const RequestPath& target) {
-  while (!request.NextPart().empty()) {
+  while (!badRequest_ && !request.NextPart().empty()) {
     if (CheckPart(request, target)) return true;
   }
   return false;
@@ -119,11 +123,15 @@ bool UploadRequestProcessor::NextFilePart(HttpRequest& request, const RequestPat
 bool UploadRequestProcessor::CheckPart(HttpRequest& request, const RequestPath& target) {
   const std::string fileName = request.GetPartFileName();
   const std::wstring name = StoredName(fileName);
-  if (name.empty()) {
+  if (fileName.find('\0') != std::string::npos) {
+    // No file name holds a zero byte; the system would cut the name there.
+    badRequest_ = true;
+  } else if (name.empty()) {
     AddReason(TranslateNarrow("올릴 파일이 선택되지 않았습니다."));
   } else if (request.GetPartName() != kUploadFieldName) {
     AddReason(TranslateNarrow("잘못된 형식의 요청입니다."));
-  } else if (RequestPath(fileName).HasTraversal() || LocalPathInFolder(mounts_, target, name).empty()) {
+  } else if (RequestPath(fileName).HasTraversal() || IsUploadTemporaryName(name) ||
+             LocalPathInFolder(mounts_, target, name).empty()) {
     AddReason(TranslateNarrow("잘못된 경로입니다."));
   } else {
     return true;
@@ -155,6 +163,9 @@ bool UploadRequestProcessor::ReceivePart(HttpRequest& request, const std::string
       received += static_cast<uint64_t>(count);
       UpdateUploadStatus(key, received);
     }
+    // A body that ended before the part's delimiter (a cut connection, a
+    // short Content-Length, no closing delimiter) brought no whole file.
+    if (!request.IsPartComplete()) throw std::runtime_error(TranslateNarrow("업로드가 실패했습니다."));
     file.Close();
     return true;
   } catch (const std::exception& e) {
@@ -175,7 +186,7 @@ std::wstring UploadRequestProcessor::MakeFreeName(const RequestPath& target, con
 }
 
 std::wstring UploadRequestProcessor::MakeTempFileName(const RequestPath& target, const std::wstring& name) const {
-  return MakeFreeName(target, kTemporaryPrefix + name + kTemporarySuffix);
+  return MakeFreeName(target, kUploadTemporaryPrefix + name + kUploadTemporarySuffix);
 }
 
 std::wstring UploadRequestProcessor::MakeFreeFileName(const RequestPath& target, const std::wstring& name) const {

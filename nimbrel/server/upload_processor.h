@@ -61,6 +61,8 @@ class UploadRequestProcessor {
 
   const MountManager& mounts_;
   std::string message_;
+  // A part's file name held a zero byte: the request is answered 400.
+  bool badRequest_ = false;
   RenameFunction rename_;
 };
 

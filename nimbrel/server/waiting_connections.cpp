@@ -10,51 +10,85 @@ void CloseSocket(SocketHandle handle) { TCPSocket closing(handle); }
 
 }  // namespace
 
-bool WaitingConnections::Add(const Entry& entry) {
+void WaitingConnections::SetNoticeTarget(void* window, unsigned message) {
+  window_ = window;
+  message_ = message;
+}
+
+bool WaitingConnections::Add(const Entry& entry, bool& evicted) {
+  evicted = false;
   if (entries_.size() >= kCapacity) {
+    SkipGone();
+    if (!order_.empty()) {
+      Remove(order_.front().second, true);
+      evicted = true;
+    }
+  }
+  if (!PostSocketNotices(entry.socket, window_, message_, SocketNoticeRead | SocketNoticeClose)) {
     CloseSocket(entry.socket);
     return false;
   }
-  entries_.push_back(entry);
+  const uint64_t serial = nextSerial_++;
+  entries_[entry.socket] = Waiting{entry, serial};
+  order_.emplace_back(serial, entry.socket);
   return true;
 }
 
-int WaitingConnections::Wait(SocketHandle listener, uint32_t timeoutMs, std::vector<Entry>& ready,
-                             bool& listenerReady) {
-  listenerReady = false;
-  std::vector<SocketHandle> sockets;
-  sockets.reserve(entries_.size() + 1);
-  sockets.push_back(listener);
-  for (const Entry& entry : entries_) sockets.push_back(entry.socket);
-  std::vector<bool> readable;
-  int result = WaitForReadable(sockets, timeoutMs, readable);
-  if (result <= 0) return result;
-  listenerReady = readable[0];
-  std::vector<Entry> staying;
-  staying.reserve(entries_.size());
-  for (size_t i = 0; i < entries_.size(); ++i) (readable[i + 1] ? ready : staying).push_back(entries_[i]);
-  entries_.swap(staying);
-  return result;
+WaitingConnections::NoticeResult WaitingConnections::OnNotice(SocketHandle socket, Entry& entry) {
+  auto found = entries_.find(socket);
+  if (found == entries_.end()) return NotWaiting;
+  // A notice may come late: for a connection that left, whose handle the
+  // system then gave to a new one. What the socket holds decides.
+  switch (PeekSocket(socket)) {
+    case -1:
+      return StillWaiting;
+    case 1:
+      entry = found->second.entry;
+      PostSocketNotices(socket, window_, 0, 0);
+      Remove(socket, false);
+      return Ready;
+    default:
+      Remove(socket, true);
+      return Closed;
+  }
 }
 
 size_t WaitingConnections::CloseExpired(uint64_t now) {
-  auto expired = std::stable_partition(entries_.begin(), entries_.end(),
-                                       [now](const Entry& entry) { return entry.deadline > now; });
-  size_t count = static_cast<size_t>(entries_.end() - expired);
-  for (auto it = expired; it != entries_.end(); ++it) CloseSocket(it->socket);
-  entries_.erase(expired, entries_.end());
+  size_t count = 0;
+  for (SkipGone(); !order_.empty(); SkipGone()) {
+    const SocketHandle socket = order_.front().second;
+    if (entries_.at(socket).entry.deadline > now) break;
+    Remove(socket, true);
+    ++count;
+  }
   return count;
 }
 
-uint32_t WaitingConnections::TimeToNextDeadline(uint64_t now, uint32_t limitMs) const {
-  uint64_t wait = limitMs;
-  for (const Entry& entry : entries_) wait = std::min<uint64_t>(wait, entry.deadline > now ? entry.deadline - now : 0);
-  return static_cast<uint32_t>(wait);
+uint32_t WaitingConnections::TimeToNextDeadline(uint64_t now, uint32_t limitMs) {
+  SkipGone();
+  if (order_.empty()) return limitMs;
+  const uint64_t deadline = entries_.at(order_.front().second).entry.deadline;
+  if (deadline <= now) return 0;
+  return static_cast<uint32_t>(std::min<uint64_t>(limitMs, deadline - now));
 }
 
 void WaitingConnections::CloseAll() {
-  for (const Entry& entry : entries_) CloseSocket(entry.socket);
+  for (const auto& [socket, waiting] : entries_) CloseSocket(socket);
   entries_.clear();
+  order_.clear();
+}
+
+void WaitingConnections::SkipGone() {
+  while (!order_.empty()) {
+    auto found = entries_.find(order_.front().second);
+    if (found != entries_.end() && found->second.serial == order_.front().first) return;
+    order_.pop_front();
+  }
+}
+
+void WaitingConnections::Remove(SocketHandle socket, bool close) {
+  entries_.erase(socket);
+  if (close) CloseSocket(socket);
 }
 
 }  // namespace Oxlet

@@ -65,57 +65,137 @@ bool WebServer::ChangePort(int port) {
   return true;
 }
 
+namespace {
+
+// Messages of the accept thread's window.
+constexpr UINT kAcceptNotice = WM_APP + 1;  // the listener has a connection
+constexpr UINT kWaitingNotice = WM_APP + 2;  // a waiting connection sent or left
+
+// A message-only window of the calling thread that receives the socket
+// notices; destroyed with the object.
+class NoticeWindow {
+ public:
+  NoticeWindow() {
+    static const wchar_t kClassName[] = L"NimbrelAcceptNotices";
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassW(&windowClass);  // fails harmlessly once registered
+    window_ = CreateWindowExW(0, kClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
+                              nullptr);
+  }
+  ~NoticeWindow() {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+  NoticeWindow(const NoticeWindow&) = delete;
+  NoticeWindow& operator=(const NoticeWindow&) = delete;
+  HWND Handle() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+std::string PeerAddressOf(SocketHandle handle) {
+  TCPSocket socket(handle);
+  std::string address = socket.GetPeerIp();
+  socket.Release();
+  return address;
+}
+
+}  // namespace
+
 DWORD WebServer::Run() {
+  NoticeWindow window;
+  if (window.Handle() == nullptr) {
+    TraceLog(TraceError, "The web server's notice window could not be made");
+    return 1;
+  }
+  waiting_.SetNoticeTarget(window.Handle(), kWaitingNotice);
   HANDLE stop = GetStopEvent();
-  while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0) {
+  std::shared_ptr<TCPServerSocket> watched;
+  for (;;) {
     std::shared_ptr<TCPServerSocket> listener;
     {
       ScopedLock guard(listenerLock_);
       listener = listener_;
     }
-    uint32_t wait = waiting_.TimeToNextDeadline(GetTickCount64(), kAcceptPollMs);
-    std::vector<WaitingConnections::Entry> ready;
-    bool listenerReady = false;
-    int result = listener ? waiting_.Wait(listener->GetHandle(), wait, ready, listenerReady) : -1;
-    if (result < 0) {
-      // The listener was closed (a port change or the stop).
-      TraceLog(TraceDebug, "server.Accept(child) failed: Server socket seems to be closed.");
-      if (WaitForSingleObject(stop, 10) == WAIT_OBJECT_0) break;
-      continue;
+    bool busy = false;
+    if (listener != watched) {
+      // A new listener (the start or a port change): connections that are
+      // already waiting on it are announced at once.
+      watched = listener;
+      if (listener) PostSocketNotices(listener->GetHandle(), window.Handle(), kAcceptNotice, SocketNoticeAccept);
     }
-    if (listenerReady) AcceptOne(*listener);
-    for (const WaitingConnections::Entry& connection : ready) StartNewThread(connection);
-    size_t expired = waiting_.CloseExpired(GetTickCount64());
+    const uint32_t wait = waiting_.TimeToNextDeadline(GetTickCount64(), kAcceptPollMs);
+    const DWORD woken = MsgWaitForMultipleObjectsEx(1, &stop, wait, QS_POSTMESSAGE, MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_OBJECT_0) break;
+    MSG message;
+    while (PeekMessageW(&message, window.Handle(), 0, 0, PM_REMOVE)) {
+      const auto socket = static_cast<SocketHandle>(message.wParam);
+      if (message.message == kAcceptNotice) {
+        if (listener && socket == listener->GetHandle()) busy = AcceptAll(*listener) || busy;
+      } else if (message.message == kWaitingNotice) {
+        WaitingConnections::Entry connection;
+        if (waiting_.OnNotice(socket, connection) == WaitingConnections::Ready) {
+          StartNewThread(connection);
+          busy = true;
+        }
+      }
+    }
+    // Without a notice for a while, one look at the listener: nothing is
+    // left waiting should a notice go missing.
+    if (woken == WAIT_TIMEOUT && listener) busy = AcceptAll(*listener) || busy;
+    if (!listener && WaitForSingleObject(stop, 10) == WAIT_OBJECT_0) break;
+    const size_t expired = waiting_.CloseExpired(GetTickCount64());
     if (expired != 0) TraceLog(TraceDebug, "%d silent connections closed", static_cast<int>(expired));
-    if (listenerReady || !ready.empty()) {
+    if (busy) {
       CleanupDeadThreads();
       TraceLog(TraceDebug, "thread count: %d", static_cast<int>(threads_.size()));
     }
   }
+  // The notices of waiting connections end with the window; Stop closes them.
   return 0;
 }
 
-void WebServer::AcceptOne(TCPServerSocket& listener) {
-  TCPSocket accepted;
-  if (!listener.Accept(accepted)) {
-    TraceLog(TraceDebug, "server.Accept(child) failed: Server socket seems to be closed.");
-    WaitForSingleObject(GetStopEvent(), 10);
-    return;
-  }
-  TraceLog(TraceDebug, "server.Accept(child) succeeded");
-  uint64_t now = GetTickCount64();
-  std::string address = accepted.GetPeerIp();
-  if (!waiting_.Add({accepted.Release(), now, now + timeouts_.header})) {
-    TraceLog(TraceConnection, "[%s] Too many connections: closed at once", address.c_str());
+bool WebServer::AcceptAll(TCPServerSocket& listener) {
+  bool accepted = false;
+  for (;;) {
+    TCPSocket connection;
+    if (!listener.Accept(connection)) {
+      // After the last waiting connection the accept would block; any
+      // other failure means the listener was closed (a port change or the
+      // stop).
+      if (LastSocketError() != kSocketWouldBlock) {
+        TraceLog(TraceDebug, "server.Accept(child) failed: Server socket seems to be closed.");
+      }
+      return accepted;
+    }
+    accepted = true;
+    TraceLog(TraceDebug, "server.Accept(child) succeeded");
+    const uint64_t now = GetTickCount64();
+    const std::string address = connection.GetPeerIp();
+    bool evicted = false;
+    if (!waiting_.Add({connection.Release(), now, now + timeouts_.header}, evicted)) {
+      TraceLog(TraceConnection, "[%s] Too many connections: closed at once", address.c_str());
+    }
+    if (evicted) TraceLog(TraceConnection, "Too many silent connections: the oldest was closed");
   }
 }
 
 void WebServer::StartNewThread(const WaitingConnections::Entry& connection) {
   TraceLog(TraceDebug, "StartNewThread()");
-  if (threads_.size() >= maxConnections_) CleanupDeadThreads();
-  if (threads_.size() >= maxConnections_) {
+  const std::string address = PeerAddressOf(connection.socket);
+  auto busyAddress = [&] {
+    auto found = threadsPerAddress_.find(address);
+    return maxPerAddress_ != 0 && found != threadsPerAddress_.end() && found->second >= maxPerAddress_;
+  };
+  if (threads_.size() >= maxConnections_ || busyAddress()) CleanupDeadThreads();
+  if (threads_.size() >= maxConnections_ || busyAddress()) {
     TCPSocket refused(connection.socket);
-    TraceLog(TraceConnection, "[%s] Too many connections: closed at once", refused.GetPeerIp().c_str());
+    TraceLog(TraceConnection, busyAddress() ? "[%s] Too many connections from this address: closed at once"
+                                            : "[%s] Too many connections: closed at once",
+             address.c_str());
     return;
   }
   auto thread = std::make_unique<RequestParserThread>();
@@ -123,12 +203,15 @@ void WebServer::StartNewThread(const WaitingConnections::Entry& connection) {
     TraceLog(TraceConnection, "StartNewThread(): the connection thread could not start");
     return;
   }
-  threads_.push_back(std::move(thread));
+  ++threadsPerAddress_[address];
+  threads_.push_back({std::move(thread), address});
 }
 
 void WebServer::CleanupDeadThreads() {
   for (auto it = threads_.begin(); it != threads_.end();) {
-    if ((*it)->HasFinished()) {
+    if (it->thread->HasFinished()) {
+      auto count = threadsPerAddress_.find(it->address);
+      if (count != threadsPerAddress_.end() && --count->second == 0) threadsPerAddress_.erase(count);
       it = threads_.erase(it);
       TraceLog(TraceDebug, "CleanupDeadThreads() : erased");
     } else {
@@ -148,11 +231,14 @@ bool WebServer::Stop() {
   // The accept thread has ended: nothing else touches the threads now.
   waiting_.CloseAll();
   CleanupDeadThreads();
-  for (auto& thread : threads_) {
-    TraceLog(TraceDebug, "Stop() : connection thread %lu", thread->GetThreadId());
-    thread->Stop();  // its socket's waits end at once
+  // Every connection is told at once, then each is waited for.
+  for (auto& connection : threads_) {
+    TraceLog(TraceDebug, "Stop() : connection thread %lu", connection.thread->GetThreadId());
+    connection.thread->SignalStop();  // its socket's waits end at once
   }
+  for (auto& connection : threads_) connection.thread->Stop();
   threads_.clear();
+  threadsPerAddress_.clear();
   port_ = -1;
   ScopedLock guard(listenerLock_);
   listener_.reset();

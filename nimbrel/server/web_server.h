@@ -1,11 +1,16 @@
 // The HTTP server's listening socket and accept thread: one connection
 // thread per accepted connection once it has sent its first bytes (until
 // then the accept thread watches it), finished ones deleted after each
-// accept, all of them ended at once when the server stops.
+// accept, all of them ended at once when the server stops. The accept
+// thread learns of new connections and of waiting ones that have sent
+// something from window messages of its own, so a wake-up costs the same
+// however many connections wait.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/critical_section.h"
@@ -24,6 +29,10 @@ class WebServer : public MirvThread {
   // when it would need a thread. Connections that have not sent anything
   // yet do not count; WaitingConnections caps those.
   static constexpr size_t kDefaultMaxConnections = 512;
+  // Connections of one client address served at once; a further one from
+  // that address is closed when it would need a thread, so that one
+  // address cannot take the threads that other clients need.
+  static constexpr size_t kDefaultMaxConnectionsPerAddress = 32;
   // The longest wait of the accept loop between looks at the stop event.
   static constexpr uint32_t kAcceptPollMs = 250;
 
@@ -36,6 +45,7 @@ class WebServer : public MirvThread {
   void SetRequestHandler(HttpRequestHandler* handler) { handler_ = handler; }
   void SetTransferStatusAggregator(TransferStatusAggregator* aggregator) { aggregator_ = aggregator; }
   void SetMaxConnections(size_t count) { maxConnections_ = count; }
+  void SetMaxConnectionsPerAddress(size_t count) { maxPerAddress_ = count; }
   void SetTimeouts(const ConnectionTimeouts& timeouts) { timeouts_ = timeouts; }
 
   // Listens on every local address (port 0: a free port the system picks)
@@ -56,13 +66,21 @@ class WebServer : public MirvThread {
   DWORD Run() override;
 
  private:
-  void AcceptOne(TCPServerSocket& listener);
+  // Accepts every waiting connection; false when nothing was accepted.
+  bool AcceptAll(TCPServerSocket& listener);
   void StartNewThread(const WaitingConnections::Entry& connection);
   void CleanupDeadThreads();
   // The port a listener got from the system.
   static int BoundPort(const TCPServerSocket& listener);
 
-  std::vector<std::unique_ptr<RequestParserThread>> threads_;
+  struct ConnectionThread {
+    std::unique_ptr<RequestParserThread> thread;
+    std::string address;  // the client's dotted address
+  };
+
+  std::vector<ConnectionThread> threads_;
+  // Running connection threads per client address.
+  std::unordered_map<std::string, size_t> threadsPerAddress_;
   WaitingConnections waiting_;
   HttpRequestHandler* handler_;
   TransferStatusAggregator* aggregator_;
@@ -72,6 +90,7 @@ class WebServer : public MirvThread {
   CriticalSection listenerLock_;
   int port_ = -1;
   size_t maxConnections_ = kDefaultMaxConnections;
+  size_t maxPerAddress_ = kDefaultMaxConnectionsPerAddress;
   ConnectionTimeouts timeouts_;
   bool socketsStarted_ = false;
 };

@@ -37,7 +37,12 @@ std::wstring Widen(const char* text) {
 bool IsPng(const std::wstring& path) { return ReadWholeFile(path).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
 TEST(Browser_e2e, SharesListingAndAnUploadThroughThePage) {
-  if (GetFileAttributesW(L"Z:\\usr\\bin\\chromium") == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no chromium";
+  if (GetFileAttributesW(L"Z:\\usr\\bin\\chromium") == INVALID_FILE_ATTRIBUTES) {
+    // scripts/test runs scripts/setup first, which installs Chromium: there
+    // a missing browser is a failure. A bare run of the program skips.
+    if (GetEnvironmentVariableW(L"NIMBREL_SETUP_DONE", nullptr, 0) != 0) FAIL() << "Chromium is missing after setup";
+    GTEST_SKIP() << "no chromium";
+  }
   TestFolder folder(L"browser_e2e");
   TestFolder work(L"browser_e2e_work");
   ServerTesting::WriteHostFolder(folder.Path(), 0);

@@ -21,57 +21,59 @@ TEST(ByteRangeSet, ParseValidateAndContentRange) {
   struct Case {
     const char* header;
     uint64_t size;
-    bool parsed;
     bool valid;
-    const char* ranges;  // after validation (or after parsing when not valid)
+    const char* ranges;  // after validation
     const char* contentRange;
   } cases[] = {
-      {"bytes=0-99", 1000, true, true, "0:0-99", "bytes 0-99/1000"},
-      {"bytes=500-", 1000, true, true, "0:500-999", "bytes 500-999/1000"},
-      {"bytes=-200", 1000, true, true, "0:800-999", "bytes 800-999/1000"},
-      {"bytes=0-99,100-199", 1000, true, true, "0:0-199", "bytes 0-199/1000"},
-      {"bytes=0-10,5-15,12-20", 1000, true, true, "0:0-20", "bytes 0-20/1000"},
-      {"bytes=0-10,50-60", 1000, true, true, "0:0-10,0:50-60", "bytes 0-10/1000"},
-      {"bytes=50-60,0-10", 1000, true, true, "0:0-10,0:50-60", "bytes 0-10/1000"},
-      {"bytes=-100,-300", 1000, true, true, "0:700-999", "bytes 700-999/1000"},
-      {"bytes= 10 - 20 ", 1000, true, true, "0:10-20", "bytes 10-20/1000"},
-      {"bytes=0-9,abc", 1000, false, true, "0:0-9", "bytes 0-9/1000"},
-      {"bytes=900-,950-960", 1000, true, true, "0:900-999", "bytes 900-999/1000"},
+      {"bytes=0-99", 1000, true, "0:0-99", "bytes 0-99/1000"},
+      {"bytes=500-", 1000, true, "0:500-999", "bytes 500-999/1000"},
+      {"bytes=-200", 1000, true, "0:800-999", "bytes 800-999/1000"},
+      {"bytes=0-99,100-199", 1000, true, "0:0-199", "bytes 0-199/1000"},
+      {"bytes=0-10,5-15,12-20", 1000, true, "0:0-20", "bytes 0-20/1000"},
+      {"bytes=0-10,50-60", 1000, true, "0:0-10,0:50-60", "bytes 0-10/1000"},
+      {"bytes=50-60,0-10", 1000, true, "0:0-10,0:50-60", "bytes 0-10/1000"},
+      {"bytes=-100,-300", 1000, true, "0:700-999", "bytes 700-999/1000"},
+      {"bytes=900-,950-960", 1000, true, "0:900-999", "bytes 900-999/1000"},
+      // Blanks around items and empty items of the list are allowed.
+      {"bytes=0-9 , 20-29,", 1000, true, "0:0-9,0:20-29", "bytes 0-9/1000"},
       // A last position at or past the end is the end.
-      {"bytes=0-1000", 1000, true, true, "0:0-999", "bytes 0-999/1000"},
-      {"bytes=990-5000", 1000, true, true, "0:990-999", "bytes 990-999/1000"},
-      {"bytes=0-99999999999999999999999", 1000, true, true, "0:0-999", "bytes 0-999/1000"},
+      {"bytes=0-1000", 1000, true, "0:0-999", "bytes 0-999/1000"},
+      {"bytes=990-5000", 1000, true, "0:990-999", "bytes 990-999/1000"},
+      {"bytes=0-99999999999999999999999", 1000, true, "0:0-999", "bytes 0-999/1000"},
+      // A suffix longer than the file is the whole file.
+      {"bytes=-1001", 1000, true, "0:0-999", "bytes 0-999/1000"},
+      {"bytes=-99999999999999999999999", 1000, true, "0:0-999", "bytes 0-999/1000"},
       // A suffix is a length until validated: it joins no position range.
-      {"bytes=0-500,-100", 1000, true, true, "0:0-500,0:900-999", "bytes 0-500/1000"},
-      {"bytes=0-0", 1, true, true, "0:0-0", "bytes 0-0/1"},
+      {"bytes=0-500,-100", 1000, true, "0:0-500,0:900-999", "bytes 0-500/1000"},
+      {"bytes=0-0", 1, true, "0:0-0", "bytes 0-0/1"},
       // Unsatisfiable.
-      {"bytes=-1001", 1000, true, false, "", ""},
-      {"bytes=500-100", 1000, true, false, "", ""},
-      {"bytes=1000-", 1000, true, false, "", ""},
-      {"bytes=-0", 1000, true, false, "", ""},
-      {"bytes=0-", 0, true, false, "", ""},
-      {"bytes=0-0", 0, true, false, "", ""},
-      {"bytes=99999999999999999999999-", 1000, true, false, "", ""},
-      {"bytes=-99999999999999999999999", 1000, true, false, "", ""},
+      {"bytes=1000-", 1000, false, "", ""},
+      {"bytes=-0", 1000, false, "", ""},
+      {"bytes=0-", 0, false, "", ""},
+      {"bytes=0-0", 0, false, "", ""},
+      {"bytes=-5", 0, false, "", ""},
+      {"bytes=99999999999999999999999-", 1000, false, "", ""},
   };
   for (const Case& c : cases) {
     ByteRangeSet set;
-    EXPECT_EQ(set.Parse(c.header), c.parsed) << c.header;
+    EXPECT_TRUE(set.Parse(c.header)) << c.header;
     EXPECT_EQ(set.Validate(c.size), c.valid) << c.header;
     if (c.valid) EXPECT_EQ(Describe(set), c.ranges) << c.header;
     EXPECT_EQ(set.GetContentRange(), c.contentRange) << c.header;
   }
 }
 
-TEST(ByteRangeSet, WrongUnitGivesNoRanges) {
-  for (const char* header : {"Bytes=0-1", "items=0-1", "0-1", "", "bytes", "bytes=", "bytes=5"}) {
+// What is no valid range set gives no ranges (the handler then sends the
+// whole file).
+TEST(ByteRangeSet, InvalidRangeSetsGiveNoRanges) {
+  for (const char* header :
+       {"Bytes=0-1", "items=0-5", "bytes 0-5", "0-1", "", "bytes", "bytes=", "bytes=,", "bytes=5", "bytes=5-1",
+        "bytes=500-100", "bytes=0x10-0x20", "a-b", "bytes=a-b", "bytes=1-2-3", "bytes=-5-10", "bytes=-",
+        "bytes=0-9,abc", "bytes= 10 - 20 ", "bytes=+5-9", " bytes =1-2"}) {
     ByteRangeSet set;
     EXPECT_FALSE(set.Parse(header)) << header;
     EXPECT_EQ(set.GetCount(), 0u) << header;
   }
-  ByteRangeSet trimmedUnit;
-  EXPECT_TRUE(trimmedUnit.Parse(" bytes =1-2"));
-  EXPECT_EQ(trimmedUnit.GetCount(), 1u);
 }
 
 TEST(ByteRangeSet, NewSetIsTheWholeFileAndValidatesOnce) {
@@ -95,11 +97,13 @@ TEST(ParseRangeItem, Kinds) {
     int64_t last;
   } cases[] = {
       {"5-9", true, RangeFromTo, 5, 9},
+      {"5-5", true, RangeFromTo, 5, 5},
       {"5-", true, RangeFromOn, 5, 0},
       {"-7", true, RangeSuffix, 7, 0},
-      {"x5-y9", true, RangeFromTo, 5, 9},
-      {"-", true, RangeSuffix, 0, 0},
-      {"59", false, RangeFromOn, 0, 0},
+      {"x5-y9", false, 0, 0, 0},
+      {"9-5", false, 0, 0, 0},
+      {"-", false, 0, 0, 0},
+      {"59", false, 0, 0, 0},
   };
   for (const Case& c : cases) {
     ByteRange range;

@@ -69,7 +69,8 @@ void WriteHostFolder(const std::wstring& folder, int port) {
   config.Save();
 }
 
-HostProgram::HostProgram(const std::wstring& folder) : outputPath_(folder + L"\\host.out") {
+HostProgram::HostProgram(const std::wstring& folder, const std::wstring& arguments)
+    : outputPath_(folder + L"\\host.out") {
   const std::wstring program = folder + L"\\nimbrel_server_host.exe";
   if (!CopyFileW((GetProgramFolder() + L"\\nimbrel_server_host.exe").c_str(), program.c_str(), FALSE)) return;
 
@@ -92,6 +93,7 @@ HostProgram::HostProgram(const std::wstring& folder) : outputPath_(folder + L"\\
   startup.hStdOutput = output;
   startup.hStdError = output;
   std::wstring command = L"\"" + program + L"\" --stop-event " + eventName + L" --reload-event " + eventName + L".reload";
+  if (!arguments.empty()) command += L" " + arguments;
   PROCESS_INFORMATION info{};
   if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup,
                      &info)) {
@@ -147,6 +149,12 @@ bool HostProgram::Stop(int timeoutMs) {
   TerminateProcess(process_, 1);
   WaitForSingleObject(process_, 5000);
   return false;
+}
+
+void HostProgram::Kill() {
+  if (process_ == nullptr || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0) return;
+  TerminateProcess(process_, 9);
+  WaitForSingleObject(process_, 10000);
 }
 
 DWORD HostProgram::ExitCode() const {

@@ -21,8 +21,9 @@ int PickHostPort();
 class HostProgram {
  public:
   // Copies nimbrel_server_host.exe from the test's program folder into the
-  // folder and starts it there, its output going to host.out.
-  explicit HostProgram(const std::wstring& folder);
+  // folder and starts it there, its output going to host.out; arguments
+  // are added to its command line.
+  explicit HostProgram(const std::wstring& folder, const std::wstring& arguments = L"");
   // Stops a host that still runs.
   ~HostProgram();
   HostProgram(const HostProgram&) = delete;
@@ -41,6 +42,8 @@ class HostProgram {
   // Sets the host's stop event, on which it stops as on Ctrl+C; true when
   // it ended within the time (it is terminated otherwise).
   bool Stop(int timeoutMs = 30000);
+  // Ends the host at once, as a crash would.
+  void Kill();
   DWORD ExitCode() const;
 
  private:

@@ -1,5 +1,6 @@
 #include "loopback.h"
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,17 @@ SocketPair::SocketPair() {
 
 bool ConnectLoopback(TCPSocket& socket, int port) {
   return socket.Create() && socket.Connect("127.0.0.1:" + std::to_string(port), 80, 5000);
+}
+
+bool ConnectLoopbackFrom(TCPSocket& socket, const char* localAddress, int port) {
+  if (!socket.Create()) return false;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = inet_addr(localAddress);
+  if (bind(static_cast<SOCKET>(socket.GetHandle()), reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0) {
+    return false;
+  }
+  return socket.Connect("127.0.0.1:" + std::to_string(port), 80, 5000);
 }
 
 std::string ReadUntilClosed(Socket& socket, uint32_t quietMs, bool* closed) {

@@ -27,6 +27,9 @@ struct SocketPair {
 
 // Connects to 127.0.0.1 on the port.
 bool ConnectLoopback(TCPSocket& socket, int port);
+// The same from another loopback address of this machine ("127.0.0.2"), so
+// that the server sees a second client address.
+bool ConnectLoopbackFrom(TCPSocket& socket, const char* localAddress, int port);
 
 // Reads until the peer closes; stops after quietMs without a byte. closed
 // tells which of the two ended it.

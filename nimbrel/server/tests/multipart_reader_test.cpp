@@ -53,11 +53,12 @@ struct Part {
   std::string name;
   std::string fileName;
   std::string content;
+  bool complete = true;  // the content ended at its delimiter
   bool operator==(const Part&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Part& part) {
-  return out << "{" << part.name << "|" << part.fileName << "|" << part.content << "}";
+  return out << "{" << part.name << "|" << part.fileName << "|" << part.content << "|" << part.complete << "}";
 }
 
 // Walks the body as the upload processor does: NextPart, ReadPartData
@@ -68,6 +69,7 @@ std::vector<Part> ReadAll(MultipartReader& reader, int capacity) {
   for (std::string name = reader.NextPart(); !name.empty(); name = reader.NextPart()) {
     Part part{name, reader.GetPartFileName(), ""};
     for (int count; (count = reader.ReadPartData(block.data(), capacity)) > 0;) part.content.append(block.data(), count);
+    part.complete = reader.IsPartComplete();
     parts.push_back(part);
   }
   return parts;
@@ -83,7 +85,9 @@ TEST(MultipartReader, FixturesInEveryReceiveSplit) {
        "XyZ",
        {{"comment", "", "hello there"}, {"uploadfile", "report.pdf", "line one\r\nline two --XyZ- not yet"}}},
       {"dash_boundary.txt", "a-b-", {{"first", "", "--a-b"}, {"second", "x.bin", "zz"}}},
-      {"no_closing.txt", "B", {{"uploadfile", "data.txt", "the content ends here"}}},
+      // The body ends inside the part: its last bytes might have begun a
+      // delimiter, and the part is not whole.
+      {"no_closing.txt", "B", {{"uploadfile", "data.txt", "the content ends", false}}},
       // One hyphen after a delimiter does not close the body.
       {"one_hyphen.txt", "Q", {{"a", "", "1"}, {"b", "", "2"}}},
       {"empty_body.txt", "B", {}},

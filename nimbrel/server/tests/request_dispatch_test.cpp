@@ -230,7 +230,42 @@ TEST_F(RequestDispatchTest, RangesOfOneFile) {
               StartsWith("HTTP/1.1 206 Partial Content\r\nContent-range: bytes 0-19/1000\r\n"));
   const std::string unsatisfiable = Get("/docs/a.txt", "Range: bytes=1000-");
   EXPECT_THAT(unsatisfiable, StartsWith("HTTP/1.1 416 Requested Range Not Satisfiable\r\nContent-range: bytes */1000\r\n"));
-  EXPECT_THAT(Get("/docs/a.txt", "Range: items=0-1"), StartsWith("HTTP/1.1 416 "));
+  // A suffix longer than the file is the whole file.
+  EXPECT_THAT(Get("/docs/a.txt", "Range: bytes=-5000"),
+              StartsWith("HTTP/1.1 206 Partial Content\r\nContent-range: bytes 0-999/1000\r\n"));
+  // What is no valid range set is ignored: the answer without a Range.
+  const std::string whole = Get("/docs/a.txt");
+  ASSERT_THAT(whole, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));
+  for (const char* range : {"items=0-5", "bytes=5-1", "bytes 0-5", "bytes=0x10-0x20", "a-b", "bytes=1-2-3",
+                            "bytes=-5-10", "bytes=0-9,abc", "Bytes=0-1"}) {
+    EXPECT_EQ(Get("/docs/a.txt", std::string("Range: ") + range), whole) << range;
+  }
+}
+
+TEST_F(RequestDispatchTest, UploadTemporaryFilesAreNeitherListedNorServed) {
+  WriteWholeFile(docs_ + L"\\uploading_big.iso.NIMBREL", "half a file");
+  WriteWholeFile(docs_ + L"\\Uploading_b(1).nimbrel", "another half");
+  CreateDirectoryW((docs_ + L"\\uploading_folder.NIMBREL").c_str(), nullptr);
+  const std::string listing = Get("/docs/", Bob());
+  EXPECT_THAT(listing, HasSubstr("<a.txt>"));
+  EXPECT_THAT(listing, Not(HasSubstr("<uploading_big.iso.NIMBREL>")));
+  EXPECT_THAT(listing, Not(HasSubstr("<Uploading_b(1).nimbrel>")));
+  EXPECT_THAT(listing, HasSubstr("<uploading_folder.NIMBREL>"));  // a folder is the user's
+  for (const char* target : {"/docs/uploading_big.iso.NIMBREL", "/docs/Uploading_b(1).nimbrel",
+                             "/docs/uploading_big.iso.nimbrel"}) {
+    const std::string answer = Get(target, Bob());
+    EXPECT_THAT(answer, StartsWith("HTTP/1.1 404 ")) << target;
+    EXPECT_THAT(answer, Not(HasSubstr("half"))) << target;
+  }
+  EXPECT_THAT(Get("/docs/?action=Subdir", Bob()), Not(HasSubstr("uploading_big")));
+}
+
+TEST_F(RequestDispatchTest, NamesWithAZeroByteAreBadRequests) {
+  for (const char* target : {"/docs/?action=MakeDirectory&name=dir%00evil", "/docs/?skin=a%00b"}) {
+    EXPECT_EQ(Get(target, Bob()), "HTTP/1.1 400 Bad Request\r\nConnection:close\r\n\r\n") << target;
+  }
+  EXPECT_FALSE(PathExists(docs_ + L"\\dir"));
+  EXPECT_FALSE(PathExists(docs_ + L"\\dir%00evil"));
 }
 
 TEST_F(RequestDispatchTest, ConnectionLimitsRefuseDownloadsButNotListings) {
@@ -258,6 +293,13 @@ TEST_F(RequestDispatchTest, StateChangesFromAnotherSiteAreRefused) {
       {"evil2", "Referer: http://evil.example/docs/", "HTTP/1.1 403 Forbidden", false},
       {"evil3", "Origin: null", "HTTP/1.1 403 Forbidden", false},
       {"evil4", "Origin: http://127.0.0.1:18080.evil.example", "HTTP/1.1 403 Forbidden", false},
+      // A browser always tells where the request comes from, also when it
+      // leaves Origin and Referer out.
+      {"evil5", "Sec-Fetch-Site: cross-site", "HTTP/1.1 403 Forbidden", false},
+      {"evil6", "Sec-Fetch-Site: same-site", "HTTP/1.1 403 Forbidden", false},
+      {"evil7", "Sec-Fetch-Site: Cross-Site\r\nOrigin: http://127.0.0.1:18080", "HTTP/1.1 403 Forbidden", false},
+      {"same3", "Sec-Fetch-Site: same-origin", "HTTP/1.1 301 Moved Permanently", true},
+      {"same4", "Sec-Fetch-Site: none", "HTTP/1.1 301 Moved Permanently", true},
       {"same1", "Origin: http://127.0.0.1:18080", "HTTP/1.1 301 Moved Permanently", true},
       {"same2", "Referer: http://127.0.0.1:18080/docs/", "HTTP/1.1 301 Moved Permanently", true},
       {"plain", "", "HTTP/1.1 301 Moved Permanently", true},

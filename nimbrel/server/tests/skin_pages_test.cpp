@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <regex>
 #include <string>
 
 #include "foundation/localization_table.h"
 #include "foundation/skin_manager.h"
+#include "server/folder_listing_processor.h"
 #include "test_server.h"
 
 namespace Oxlet {
@@ -131,6 +134,38 @@ TEST_F(SkinPagesTest, RedirectEncodesItsTargetAndSendsNoBody) {
       Exchange("GET /x HTTP/1.1", [&](HttpRequest& r) { SendRedirect(r, "/docs/a b/\xED\x95\x9C.txt"); });
   EXPECT_EQ(answer,
             "HTTP/1.1 301 Moved Permanently\r\nLocation: /docs/a%20b/%ed%95%9c.txt\r\nConnection:close\r\n\r\n");
+}
+
+// Every page of the built-in skin has each of its variables filled in or
+// left out: none shows as "$name".
+TEST_F(SkinPagesTest, TheBuiltInSkinShowsNoVariableUnexpanded) {
+  SkinManager& skins = SkinManager::Instance();
+  const std::string previous = skins.GetDefaultSkinName();
+  LoadBuiltInSkin();
+  server_.AddFolderShare(L"docs");
+  Authority all{Authority::List | Authority::Download | Authority::Upload};
+  struct Page {
+    const char* name;
+    const char* target;
+    std::function<void(HttpRequest&)> send;
+  } pages[] = {
+      {"share list", "/", [&](HttpRequest& r) { ListRequestProcessor(server_, all).Process(r); }},
+      {"folder", "/docs/", [&](HttpRequest& r) { ListRequestProcessor(server_, all).Process(r); }},
+      {"folder without upload", "/docs/", [&](HttpRequest& r) { ListRequestProcessor(server_, Authority{}).Process(r); }},
+      {"message", "/docs/", [&](HttpRequest& r) { SendMessagePage(r, server_, "T", "c", false); }},
+      {"address", "/docs/", [&](HttpRequest& r) { SendAddressPage(r, server_, "", "/docs/", "c"); }},
+      {"error", "/docs/x", [&](HttpRequest& r) { SendErrorPage(r, server_, 404, "Not Found", "gone"); }},
+      {"login", "/docs/", [&](HttpRequest& r) { SendLoginChallenge(r, server_); }},
+      {"logout", "/docs/", [&](HttpRequest& r) { SendLogoutPage(r, server_); }},
+  };
+  const std::regex variable("\\$[A-Za-z_][A-Za-z0-9_]*");
+  for (const Page& page : pages) {
+    const std::string body = BodyOf(Exchange(std::string("GET ") + page.target + " HTTP/1.1\r\nHost: x", page.send));
+    EXPECT_THAT(body, HasSubstr("</html>")) << page.name;
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(body, found, variable)) << page.name << ": " << found.str();
+  }
+  skins.SetDefaultSkin(previous);
 }
 
 }  // namespace

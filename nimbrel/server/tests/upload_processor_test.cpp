@@ -128,13 +128,15 @@ TEST_F(UploadProcessorTest, RefusedPartsAddOneLineEachAndASuccessResetsTheMessag
                                                              File("lpt1.txt", "x"),
                                                              File("a.txt:stream", "x"),
                                                              File("trail.", "x"),
+                                                             File("uploading_x.NIMBREL", "x"),
                                                          });
   EXPECT_EQ(BodyOf(refused), std::string(TranslateNarrow("올릴 파일이 선택되지 않았습니다.")) + "\r\n" +
                                  TranslateNarrow("올릴 파일이 선택되지 않았습니다.") + "\r\n" +
                                  TranslateNarrow("잘못된 형식의 요청입니다.") + "\r\n" +
                                  TranslateNarrow("잘못된 경로입니다.") + "\r\n" + TranslateNarrow("잘못된 경로입니다.") +
                                  "\r\n" + TranslateNarrow("잘못된 경로입니다.") + "\r\n" +
-                                 TranslateNarrow("잘못된 경로입니다.") + "\r\n" + TranslateNarrow("잘못된 경로입니다."));
+                                 TranslateNarrow("잘못된 경로입니다.") + "\r\n" + TranslateNarrow("잘못된 경로입니다.") +
+                                 "\r\n" + TranslateNarrow("잘못된 경로입니다."));
   EXPECT_TRUE(NamesIn(docs_).empty());
 
   // A browser that sends the client's whole path: only its last component
@@ -166,6 +168,44 @@ TEST_F(UploadProcessorTest, AClientThatLeavesMidwayLeavesNoFileAndAFailedStatus)
   ASSERT_TRUE(GetUploadStatus("gone", status));
   EXPECT_EQ(status.state, UploadStatus::Failed);
   EXPECT_GT(status.received, 0u);
+  EXPECT_TRUE(NamesIn(docs_).empty());
+}
+
+// A part is stored only once its delimiter has come: a body that ends
+// first leaves neither the file nor a temporary file, and the answer tells
+// the failure.
+TEST_F(UploadProcessorTest, OnlyPartsThatEndAtTheirDelimiterAreStored) {
+  ASSERT_TRUE(server_.IsListening());
+  const std::string content = PatternBytes(17000);
+  const std::string whole = MultipartBody({File("cut.bin", content)});
+  const std::string partHead = std::string("--") + ServerTesting::kMultipartBoundary +
+                               "\r\nContent-Disposition: form-data; name=\"uploadfile\"; filename=\"cut.bin\"\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string body;  // as many bytes as the Content-Length says
+  } cases[] = {
+      {"no closing delimiter", partHead + content},
+      {"a Content-Length shorter than the data", whole.substr(0, partHead.size() + 12002)},
+      {"the delimiter cut short", partHead + content + "\r\n--" + std::string(ServerTesting::kMultipartBoundary, 5)},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = server_.Send(MultipartPost("/docs/?key=cut", c.body));
+    EXPECT_THAT(answer, StartsWith("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n")) << c.what;
+    EXPECT_EQ(BodyOf(answer), TranslateNarrow("업로드가 실패했습니다.")) << c.what;
+    EXPECT_TRUE(NamesIn(docs_).empty()) << c.what;
+    UploadStatus status;
+    ASSERT_TRUE(GetUploadStatus("cut", status));
+    EXPECT_EQ(status.state, UploadStatus::Failed) << c.what;
+  }
+  // The same part with its delimiter is stored whole.
+  EXPECT_EQ(BodyOf(server_.Send(MultipartPost("/docs/?key=cut", whole))), "OK");
+  EXPECT_TRUE(ReadWholeFile(docs_ + L"\\cut.bin") == content);
+}
+
+TEST_F(UploadProcessorTest, AFileNameWithAZeroByteIsABadRequest) {
+  ASSERT_TRUE(server_.IsListening());
+  const std::string answer = Upload("/docs/?key=zero", {File(std::string("hello.txt\0.jpg", 14), "x")});
+  EXPECT_EQ(answer, "HTTP/1.1 400 Bad Request\r\nConnection:close\r\n\r\n");
   EXPECT_TRUE(NamesIn(docs_).empty());
 }
 

@@ -233,6 +233,46 @@ TEST_F(Host_e2e, TraversalsNeverLeaveTheShare) {
   EXPECT_EQ(NamesIn(Docs()).count(L"CON"), 0u);
 }
 
+// Requests whose framing is unclear are refused, so that no request hides
+// in another's body: on a kept-open connection (robots.txt keeps it open)
+// the body would be read as the next request.
+TEST_F(Host_e2e, ARequestHiddenInABodyIsNeverRun) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  const std::string login = "Authorization: Basic Ym9iOnB3\r\n";  // bob:pw
+  const std::string hidden = "GET /docs/?action=MakeDirectory&name=smuggled HTTP/1.1\r\n" + host + login + "\r\n";
+  for (const char* method : {"GET", "POST"}) {
+    const std::string answer = Raw(std::string(method) + " /robots.txt HTTP/1.1\r\n" + host +
+                                   "Content-Length: 0\r\nContent-Length: " + std::to_string(hidden.size()) +
+                                   "\r\n\r\n" + hidden);
+    EXPECT_EQ(answer, "HTTP/1.1 400 Bad Request\r\nConnection:close\r\n\r\n") << method;
+    EXPECT_THAT(Raw("GET /docs/a.txt HTTP/1.1\r\n" + host + "\r\n"), StartsWith("HTTP/1.1 200 OK\r\n"));
+  }
+  EXPECT_FALSE(PathExists(Docs(L"smuggled")));
+}
+
+// A proxy's absolute target names the same file as its path.
+TEST_F(Host_e2e, AnAbsoluteTargetIsServedAsItsPath) {
+  const std::string host = "127.0.0.1:" + std::to_string(port_);
+  const std::string answer = Raw("GET http://" + host + "/docs/a.txt HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+  EXPECT_THAT(answer, StartsWith("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n"));
+  EXPECT_EQ(BodyOf(answer), std::string(1000, 'a'));
+}
+
+// curl sends a large upload only after the "100 Continue" it waits for
+// (here for longer than it may run at all).
+TEST_F(Host_e2e, AnUploadThatWaitsForContinueGetsIt) {
+  WriteWholeFile(curlFolder_->File(L"continued.bin"), PatternBytes(3 << 20));
+  const CurlResult upload =
+      CurlRun(curlFolder_->Path(),
+              {"-s", "-H", "Expect: 100-continue", "--expect100-timeout", "60", "-u", "bob:pw", "-F",
+               "uploadfile=@" + UnixPath(curlFolder_->File(L"continued.bin")), Url("/docs/?key=continued")},
+              20)
+          .Wait();
+  EXPECT_EQ(upload.exitCode, 0);
+  EXPECT_EQ(upload.output, "OK");
+  EXPECT_EQ(ReadWholeFile(Docs(L"continued.bin")), ReadWholeFile(curlFolder_->File(L"continued.bin")));
+}
+
 // A host of its own: stopping it as Ctrl+C does keeps the state for the
 // next start and leaves the day's log in the folder.
 TEST(HostStop_e2e, StoppingKeepsTheRunningStateAndTheLog) {
@@ -251,6 +291,107 @@ TEST(HostStop_e2e, StoppingKeepsTheRunningStateAndTheLog) {
   const std::wstring day = *logs.begin();
   EXPECT_EQ(day.substr(0, 8), L"Nimbrel.");
   EXPECT_THAT(ReadWholeFile(folder.File(L"Log\\" + day)), StartsWith("\xEF\xBB\xBF["));
+}
+
+// The names of the folder that begin with the prefix.
+std::vector<std::wstring> NamesStartingWith(const std::wstring& folder, const std::wstring& prefix) {
+  std::vector<std::wstring> names;
+  for (const std::wstring& name : NamesIn(folder)) {
+    if (name.rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// A 64 MB upload cut off by the end of the process: the temporary file it
+// leaves is neither listed nor served after the restart.
+TEST(HostCrash_e2e, AnUploadCutByACrashLeavesNothingListedOrServed) {
+  Testing::SocketLibrary sockets;
+  TestFolder folder(L"host_crash_e2e");
+  ServerTesting::WriteHostFolder(folder.Path(), 0);
+  const std::wstring docs = folder.File(L"docs");
+  const std::string boundary = "----crash";
+  const std::string partHead = "--" + boundary +
+                               "\r\nContent-Disposition: form-data; name=\"uploadfile\"; filename=\"big.iso\"\r\n\r\n";
+  const uint64_t fileSize = uint64_t{64} << 20;
+  const uint64_t length = partHead.size() + fileSize + 4 + boundary.size() + 4;
+  {
+    HostProgram host(folder.Path());
+    ASSERT_TRUE(host.WaitForAddress()) << host.Output();
+    TCPSocket client;
+    ASSERT_TRUE(Testing::ConnectLoopback(client, host.GetPort()));
+    Testing::SendText(client, "POST /docs/?key=crash HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic Ym9iOnB3\r\n"
+                              "Content-Type: multipart/form-data; boundary=" + boundary + "\r\nContent-Length: " +
+                                  std::to_string(length) + "\r\n\r\n" + partHead);
+    const std::string block(1 << 20, 'c');
+    // Part of the file goes out, until the temporary file holds some.
+    for (int sent = 0; sent < 48; ++sent) {
+      Testing::SendText(client, block);
+      const auto partial = NamesStartingWith(docs, L"uploading_");
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      if (sent >= 8 && !partial.empty() &&
+          GetFileAttributesExW((docs + L"\\" + partial[0]).c_str(), GetFileExInfoStandard, &data) &&
+          data.nFileSizeLow >= (4u << 20)) {
+        break;
+      }
+    }
+    host.Kill();
+  }
+  const auto leftovers = NamesStartingWith(docs, L"uploading_");
+  ASSERT_EQ(leftovers.size(), 1u);  // what the crash left behind
+  const std::string leftover = Narrow(leftovers[0]);
+
+  HostProgram restarted(folder.Path());
+  ASSERT_TRUE(restarted.WaitForAddress()) << restarted.Output();
+  auto get = [&](const std::string& target) {
+    TCPSocket client;
+    if (!Testing::ConnectLoopback(client, restarted.GetPort())) return std::string("<no connection>");
+    Testing::SendText(client, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Basic Ym9iOnB3\r\n\r\n");
+    return Testing::ReadUntilClosed(client, 10000);
+  };
+  const std::string listing = get("/docs/");
+  EXPECT_THAT(listing, StartsWith("HTTP/1.1 200 OK\r\n"));
+  EXPECT_THAT(listing, HasSubstr("a.txt"));
+  EXPECT_THAT(listing, Not(HasSubstr("uploading_")));
+  EXPECT_THAT(get("/docs/?action=Subdir"), Not(HasSubstr("uploading_")));
+  const std::string served = get("/docs/" + leftover);
+  EXPECT_THAT(served, StartsWith("HTTP/1.1 404 ")) << leftover;
+  EXPECT_THAT(served, Not(HasSubstr("cccccccc")));
+  EXPECT_TRUE(restarted.Stop());
+}
+
+// A mount.ini that the host cannot read whole is kept as mount.ini.bak
+// before the host first saves over it, and the log names the problem.
+TEST(HostUnreadSettings_e2e, TheOriginalIsKeptAndTheLogNamesTheLine) {
+  struct Case {
+    const wchar_t* fixture;
+    const char* logged;
+  } cases[] = {
+      {L"garbage.ini", "mount.ini line 1: no key and \"=\""},
+      {L"empty.ini", "mount.ini has no signature"},
+      {L"utf16.ini", "mount.ini is UTF-16 text: not read"},
+      {L"port70000.ini", "mount.ini line 1: value refused"},
+  };
+  const std::wstring fixtures = Testing::FixturePath(L"..\\..\\..\\foundation\\tests\\fixtures\\unread\\");
+  for (const Case& c : cases) {
+    TestFolder folder(L"host_unread_e2e");
+    const std::string original = ReadWholeFile(fixtures + c.fixture);
+    ASSERT_NE(original, "<missing>") << Narrow(c.fixture);
+    WriteWholeFile(folder.File(L"mount.ini"), original);
+    {
+      HostProgram host(folder.Path(), L"--port 0");
+      ASSERT_TRUE(host.WaitForAddress()) << host.Output();
+      ASSERT_TRUE(host.Stop());
+    }
+    EXPECT_EQ(ReadWholeFile(folder.File(L"mount.ini.bak")), original) << Narrow(c.fixture);
+    EXPECT_THAT(ReadWholeFile(folder.File(L"mount.ini")), StartsWith("\xEF\xBB\xBF")) << Narrow(c.fixture);
+    std::string log;
+    for (const std::wstring& day : NamesIn(folder.File(L"Log"))) {
+      log += ReadWholeFile(folder.File(L"Log\\" + day));
+    }
+    EXPECT_THAT(log, HasSubstr(c.logged)) << Narrow(c.fixture);
+  }
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ void WriteHostFolder(const std::wstring& folder, int port) {
   Testing::WriteWholeFile(docs + L"\\a.txt", std::string(1000, 'a'));
 
   QuindleConfig config(folder);
-  config.port = static_cast<uint16_t>(port);
+  // mount.ini takes no port 0: the system's choice is written instead.
+  config.port = static_cast<uint16_t>(port != 0 ? port : SystemFreePort());
   config.canRootAccess = true;
   config.getPublicIP = false;
   config.preferredLancardAddress = "127.0.0.1";

@@ -12,7 +12,7 @@ namespace Oxlet::ServerTesting {
 // The fixture folder's "mount.ini": the port, the share docs (a.txt of 1000
 // bytes and the folder sub), the user bob with the password pw holding L,
 // D and U on docs, root access on, and the address and version checks
-// kept on this machine.
+// kept on this machine. Port 0 writes a port the system has free.
 void WriteHostFolder(const std::wstring& folder, int port);
 
 // 18080 when it is free, otherwise a port the system has free.

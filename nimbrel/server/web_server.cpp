@@ -6,6 +6,46 @@
 
 namespace Oxlet {
 
+namespace {
+
+// Messages of the accept thread's window.
+constexpr UINT kAcceptNotice = WM_APP + 1;  // the listener has a connection
+constexpr UINT kWaitingNotice = WM_APP + 2;  // a waiting connection sent or left
+
+// A message-only window of the calling thread that receives the socket
+// notices; destroyed with the object.
+class NoticeWindow {
+ public:
+  NoticeWindow() {
+    static const wchar_t kClassName[] = L"NimbrelAcceptNotices";
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kClassName;
+    RegisterClassW(&windowClass);  // fails harmlessly once registered
+    window_ = CreateWindowExW(0, kClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
+                              nullptr);
+  }
+  ~NoticeWindow() {
+    if (window_ != nullptr) DestroyWindow(window_);
+  }
+  NoticeWindow(const NoticeWindow&) = delete;
+  NoticeWindow& operator=(const NoticeWindow&) = delete;
+  HWND Handle() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+std::string PeerAddressOf(SocketHandle handle) {
+  TCPSocket socket(handle);
+  std::string address = socket.GetPeerIp();
+  socket.Release();
+  return address;
+}
+
+}  // namespace
+
 WebServer::WebServer()
     : handler_(&GetNullHttpRequestHandler()), aggregator_(&GetNullTransferStatusAggregator()) {
   socketsStarted_ = InitializeSockets();
@@ -64,46 +104,6 @@ bool WebServer::ChangePort(int port) {
   port_ = BoundPort(*fresh);
   return true;
 }
-
-namespace {
-
-// Messages of the accept thread's window.
-constexpr UINT kAcceptNotice = WM_APP + 1;  // the listener has a connection
-constexpr UINT kWaitingNotice = WM_APP + 2;  // a waiting connection sent or left
-
-// A message-only window of the calling thread that receives the socket
-// notices; destroyed with the object.
-class NoticeWindow {
- public:
-  NoticeWindow() {
-    static const wchar_t kClassName[] = L"NimbrelAcceptNotices";
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassW(&windowClass);  // fails harmlessly once registered
-    window_ = CreateWindowExW(0, kClassName, nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
-                              nullptr);
-  }
-  ~NoticeWindow() {
-    if (window_ != nullptr) DestroyWindow(window_);
-  }
-  NoticeWindow(const NoticeWindow&) = delete;
-  NoticeWindow& operator=(const NoticeWindow&) = delete;
-  HWND Handle() const { return window_; }
-
- private:
-  HWND window_ = nullptr;
-};
-
-std::string PeerAddressOf(SocketHandle handle) {
-  TCPSocket socket(handle);
-  std::string address = socket.GetPeerIp();
-  socket.Release();
-  return address;
-}
-
-}  // namespace
 
 DWORD WebServer::Run() {
   NoticeWindow window;

@@ -107,7 +107,8 @@ TEST_F(CgiTest, APostHandsOverItsFieldsAndTheWholeEnvironment) {
 
 TEST_F(CgiTest, FieldNamesAreEncodedAndAGetHasNoBody) {
   const std::string form = "a%26b%3Dc=";
-  const std::string post = Send("POST /page.php HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+  const std::string post = Send("POST /page.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Type: application/x-www-form-urlencoded\r\n"
                                 "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form);
   EXPECT_EQ(Body(post), "a%26b%3dc=&");
 

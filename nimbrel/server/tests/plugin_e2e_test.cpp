@@ -136,16 +136,17 @@ TEST_F(Plugin_e2e, PluginFoldersLoadAndALibraryWithoutOnRequestIsRefused) {
 TEST_F(Plugin_e2e, TheDemoAnswersWithWhatTheHostTellsIt) {
   const std::string port = std::to_string(host_->GetPort());
   struct Case {
-    const char* host;  // the Host header curl sends; "" for none
+    const char* host;     // the Host header curl sends; "Host:" for none
+    const char* version;  // without Host only HTTP/1.0 is a request
     std::string answer;
   };
   const Case cases[] = {
-      {"Host: name:8080", std::string("name;8080;docs/;1;1;") + kInvalidRequest},
-      {"Host: name", std::string("name;80;docs/;1;1;") + kInvalidRequest},
-      {"Host:", "127.0.0.1;" + port + ";docs/;1;1;" + kInvalidRequest},
+      {"Host: name:8080", "--http1.1", std::string("name;8080;docs/;1;1;") + kInvalidRequest},
+      {"Host: name", "--http1.1", std::string("name;80;docs/;1;1;") + kInvalidRequest},
+      {"Host:", "--http1.0", "127.0.0.1;" + port + ";docs/;1;1;" + kInvalidRequest},
   };
   for (const Case& c : cases) {
-    const CurlResult result = Curl({"-si", "-H", c.host, Url("/docs/?action=Plugin&type=demo&x=1")});
+    const CurlResult result = Curl({"-si", c.version, "-H", c.host, Url("/docs/?action=Plugin&type=demo&x=1")});
     EXPECT_THAT(result.output, StartsWith("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\n")) << c.host;
     EXPECT_EQ(BodyOf(result.output), c.answer) << c.host;
   }

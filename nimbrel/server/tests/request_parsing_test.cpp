@@ -58,6 +58,58 @@ TEST(ParseRequestHead, MethodWordsAndShortRequestLines) {
   }
 }
 
+TEST(FindHeaderBlockEnd, TheFirstEmptyLineOfCrLfOrBareLfLineEnds) {
+  const std::string crlf = "GET / HTTP/1.1\r\nHost: h\r\n\r\nbody";
+  struct Case {
+    std::string data;
+    size_t from;
+    bool found;
+    size_t textEnd;
+    size_t bodyStart;
+  } cases[] = {
+      {crlf, 0, true, 23, 27},
+      {"GET / HTTP/1.1\nHost: h\n\nbody", 0, true, 22, 24},
+      {"GET / HTTP/1.1\r\nHost: h\n\r\n", 0, true, 23, 26},
+      {"GET / HTTP/1.1\nHost: h\r\n\n", 0, true, 22, 25},
+      // A terminator split across receives: the search starts two bytes
+      // before the new ones.
+      {crlf, 22, true, 23, 27},
+      {"GET / HTTP/1.1\r\nHost: h\r\n", 0, false, 0, 0},
+      {"GET / HTTP/1.1\r\nHost: h\r\n\r", 0, false, 0, 0},
+      {"GET / HTTP/1.1\r\nHost: h\r\r\n", 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    size_t textEnd = 0;
+    size_t bodyStart = 0;
+    EXPECT_EQ(FindHeaderBlockEnd(c.data, c.from, textEnd, bodyStart), c.found) << c.data;
+    if (!c.found) continue;
+    EXPECT_EQ(textEnd, c.textEnd) << c.data;
+    EXPECT_EQ(bodyStart, c.bodyStart) << c.data;
+  }
+  EXPECT_EQ(OverlongHeaderStatus("GET /aaaa"), 414);
+  EXPECT_EQ(OverlongHeaderStatus("GET / HTTP/1.1\r\nX: aaaa"), 431);
+}
+
+TEST(ParseRequestHead, AnAbsoluteTargetIsReadAsItsPathAndQuery) {
+  struct Case {
+    const char* target;
+    const char* path;
+    const char* query;
+  } cases[] = {
+      {"http://host:8080/docs/a.txt?x=1", "docs/a.txt", "[x=1]"},
+      {"HTTPS://host/docs/", "docs/", ""},
+      {"http://host", "", ""},
+      {"http://host?identify", "", "[identify=]"},
+      {"/plain?x=2", "plain", "[x=2]"},
+  };
+  for (const Case& c : cases) {
+    HttpRequestHead head;
+    ParseRequestHead(std::string("GET ") + c.target + " HTTP/1.1", head);
+    EXPECT_EQ(head.path, c.path) << c.target;
+    EXPECT_EQ(Join(head.query), c.query) << c.target;
+  }
+}
+
 TEST(ParseRequestTarget, PathAndQueryPieces) {
   struct Case {
     const char* target;

@@ -38,11 +38,19 @@ class CORE_API ULinker {
   TArray<FObjectImport> ImportMap;
   TArray<FObjectExport> ExportMap;
   FString Filename;
+
+  // The name of an export's class: Class for an export whose class index is
+  // 0, else the name of the import or export it refers to.
+  FName GetExportClassName(INT ExportIndex) const;
+  // True when the package holds script code: an export of class Class or
+  // Function.
+  UBOOL LinksToCode() const;
 };
 
 // Opens a package file and reads its summary, names, imports and exports.
 // Its constructor throws FThrownError; from outside this module use
-// UObject::GetPackageLinker, which catches.
+// UObject::GetPackageLinker, which catches and keeps the loader in the
+// object system's loader list until it is deleted.
 class CORE_API ULinkerLoad : public ULinker, public FArchive {
  public:
   ULinkerLoad(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadFlags);

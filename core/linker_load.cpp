@@ -62,7 +62,22 @@ ULinkerLoad::ULinkerLoad(UObject* InRoot, const TCHAR* InFilename, DWORD InLoadF
   unguard;
 }
 
-ULinkerLoad::~ULinkerLoad() = default;
+ULinkerLoad::~ULinkerLoad() { UObject::GetLoaderList().RemoveItem(this); }
+
+FName ULinker::GetExportClassName(INT ExportIndex) const {
+  INT ClassIndex = ExportMap(ExportIndex).ClassIndex;
+  if (ClassIndex < 0 && ImportMap.IsValidIndex(-ClassIndex - 1)) return ImportMap(-ClassIndex - 1).ObjectName;
+  if (ClassIndex > 0 && ExportMap.IsValidIndex(ClassIndex - 1)) return ExportMap(ClassIndex - 1).ObjectName;
+  return ClassIndex == 0 ? FName(NAME_Class) : FName(NAME_None);
+}
+
+UBOOL ULinker::LinksToCode() const {
+  for (INT i = 0; i < ExportMap.Num(); i++) {
+    FName ClassName = GetExportClassName(i);
+    if (ClassName == NAME_Class || ClassName == NAME_Function) return 1;
+  }
+  return 0;
+}
 
 FArchive& ULinkerLoad::operator<<(FName& Name) {
   guard(ULinkerLoad<<FName);

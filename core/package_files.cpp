@@ -58,7 +58,9 @@ ULinkerLoad* UObject::GetPackageLinker(UObject* InOuter, const TCHAR* InFilename
     if (!appFindPackageFile(InFilename, CompatibleGuid, Found))
       appThrowf(LocalizeError(TEXT("FileNotFound")), InFilename);
     UObject* Root = InOuter ? InOuter : CreatePackage(nullptr, *appFileBaseName(*Found));
-    return new ULinkerLoad(Root, *Found, LoadFlags);
+    ULinkerLoad* Linker = new ULinkerLoad(Root, *Found, LoadFlags);
+    GetLoaderList().AddItem(Linker);
+    return Linker;
   } catch (const FThrownError& Thrown) {
     if (!(LoadFlags & (LOAD_Quiet | LOAD_NoWarn)))
       GWarn->Logf(NAME_Warning, TEXT("Failed to load '%s': %s (%s)"), InFilename, *Thrown.Message, *Thrown.History);
@@ -66,4 +68,8 @@ ULinkerLoad* UObject::GetPackageLinker(UObject* InOuter, const TCHAR* InFilename
   }
   return nullptr;
   unguard;
+}
+
+void UObject::ResetLoaders() {
+  while (GetLoaderList().Num()) delete GetLoaderList().Last();
 }

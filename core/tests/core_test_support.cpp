@@ -76,6 +76,7 @@ FCoreSession::FCoreSession(const std::wstring& CommandLine, UBOOL RequireConfig)
 }
 
 FCoreSession::~FCoreSession() {
+  UObject::ResetLoaders();
   appExit();
   static FOutputDeviceErrorExit DefaultError;
   static FFeedbackContextNull DefaultWarnings;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core_test_support.h"
 
@@ -308,6 +309,58 @@ std::string PackageWithNameIndex(INT BadIndex) {
   Ar.Seek(0);
   Ar << Summary;
   return ToBytes(Bytes);
+}
+
+TEST_F(PackageFiles, LoadersAreListedUntilDeletedAndTellCodeFromData) {
+  struct FCase {
+    const wchar_t* Name;
+    UClass* ExportClass;  // null: only UTestThing objects
+    bool bCode;
+  } Cases[] = {
+      {L"Code", UFunction::StaticClass(), true},
+      {L"Classes", UClass::StaticClass(), true},
+      {L"Textures", nullptr, false},
+  };
+  ASSERT_EQ(UObject::GetLoaderList().Num(), 0);
+  std::vector<ULinkerLoad*> Loaded;
+  for (const FCase& Case : Cases) {
+    UPackage* Package = UObject::CreatePackage(nullptr, Case.Name);
+    ConstructObject<UTestThing>(UTestThing::StaticClass(), Package, FName(TEXT("Data")), RF_Public);
+    if (Case.ExportClass) UObject::StaticConstructObject(Case.ExportClass, Package, FName(TEXT("Script")), RF_Public);
+    std::wstring File = std::wstring(L"..\\Out\\") + Case.Name + L".u";
+    ASSERT_TRUE(UObject::SavePackage(Package, nullptr, RF_Public, File.c_str(), &Session->Warnings));
+    ULinkerLoad* Linker = UObject::GetPackageLinker(nullptr, File.c_str(), 0);
+    ASSERT_NE(Linker, nullptr) << Narrow(Session->Warnings.AllText());
+    EXPECT_EQ(Linker->LinksToCode() != 0, Case.bCode) << Narrow(Case.Name);
+    Loaded.push_back(Linker);
+  }
+  TArray<ULinkerLoad*>& Loaders = UObject::GetLoaderList();
+  ASSERT_EQ(Loaders.Num(), 3);
+  for (int i = 0; i < 3; i++) EXPECT_EQ(Loaders(i), Loaded[i]);
+  delete Loaded[1];
+  ASSERT_EQ(Loaders.Num(), 2);
+  EXPECT_EQ(Loaders(1), Loaded[2]);
+  // A failed load adds nothing; the reset deletes the rest.
+  EXPECT_EQ(UObject::GetPackageLinker(nullptr, TEXT("..\\Out\\Nothing.u"), LOAD_Quiet), nullptr);
+  EXPECT_EQ(Loaders.Num(), 2);
+  UObject::ResetLoaders();
+  EXPECT_EQ(Loaders.Num(), 0);
+}
+
+TEST_F(PackageFiles, AnExportsClassNameComesFromItsImportOrExport) {
+  ULinker Linker;
+  Linker.ImportMap.Add(1);
+  Linker.ImportMap(0).ObjectName = NAME_Function;
+  Linker.ExportMap.Add(4);
+  Linker.ExportMap(0).ClassIndex = 0;   // a class
+  Linker.ExportMap(1).ClassIndex = -1;  // an instance of the import
+  Linker.ExportMap(2).ClassIndex = 1;   // an instance of export 0
+  Linker.ExportMap(0).ObjectName = FName(TEXT("MyClass"));
+  Linker.ExportMap(3).ClassIndex = -7;  // out of the map
+  EXPECT_EQ(Linker.GetExportClassName(0), FName(NAME_Class));
+  EXPECT_EQ(Linker.GetExportClassName(1), FName(NAME_Function));
+  EXPECT_STREQ(*Linker.GetExportClassName(2), TEXT("MyClass"));
+  EXPECT_EQ(Linker.GetExportClassName(3), FName(NAME_None));
 }
 
 using PackageFilesDeathTest = PackageFiles;

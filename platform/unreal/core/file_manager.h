@@ -16,6 +16,10 @@ enum EFileRead : DWORD {
   FILEREAD_NoFail = 0x01,
 };
 
+// The process's Steam objects; the engine module defines them.
+class FSteamClientHelper;
+class FSteamGameServerSession;
+
 class CORE_API FFileManager {
  public:
   virtual ~FFileManager() = default;
@@ -29,6 +33,12 @@ class CORE_API FFileManager {
   virtual UBOOL Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1) = 0;
   virtual UBOOL MakeDirectory(const TCHAR* Path) = 0;
   virtual FString GetDefaultDirectory() = 0;
+
+  // The client side of Steam, built by the launcher; null when Steam is
+  // absent.
+  FSteamClientHelper* SteamClientHelper = nullptr;
+  // The game server's Steam listing, made at the first listen; null before.
+  FSteamGameServerSession* SteamGameServerSession = nullptr;
 };
 
 // The file manager over the Windows file functions.

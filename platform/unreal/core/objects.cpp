@@ -42,7 +42,7 @@ TArray<UClass*>& PendingClasses() {
 }  // namespace
 
 // The class objects of the core.
-UClass UObject::PrivateStaticClass(TEXT("Object"), TEXT("Core"), nullptr, sizeof(UObject), CLASS_Abstract, nullptr,
+UClass UObject::PrivateStaticClass(TEXT("UObject"), TEXT("Core"), nullptr, sizeof(UObject), CLASS_Abstract, nullptr,
                                    UObject::InternalConstructor);
 IMPLEMENT_CLASS(UClass, nullptr)
 IMPLEMENT_CLASS(UPackage, nullptr)
@@ -120,8 +120,47 @@ UObject* UObject::StaticConstructObject(UClass* Class, UObject* InOuter, FName I
   guard(UObject::StaticConstructObject);
   void* Memory = StaticAllocateObject(Class, InOuter, InName, InFlags, Class->PropertiesSize);
   Class->ClassConstructor(Memory);
-  return static_cast<UObject*>(Memory);
+  UObject* Object = static_cast<UObject*>(Memory);
+  Object->LoadConfig();
+  return Object;
   unguard;
+}
+
+namespace {
+
+// Calls Visit(Class, Entry, Section, File) for every config bool of the
+// object's classes.
+template <class FVisit>
+void ForEachConfigBool(UObject* Object, FVisit Visit) {
+  for (UClass* Class = Object->GetClass(); Class; Class = Class->GetSuperClass()) {
+    if (!Class->ConfigBools.Num()) continue;
+    FString Section = Class->GetPathName();
+    const TCHAR* File = Class->ClassConfigName == NAME_None ? TEXT("System") : *Class->ClassConfigName;
+    for (const UClass::FConfigBool& Entry : Class->ConfigBools) Visit(Entry, *Section, File);
+  }
+}
+
+}  // namespace
+
+void UObject::LoadConfig() {
+  if (!GConfig) return;
+  ForEachConfigBool(this, [this](const UClass::FConfigBool& Entry, const TCHAR* Section, const TCHAR* File) {
+    UBOOL Value = 0;
+    if (GConfig->GetBool(Section, Entry.Key, Value, File)) Entry.Set(this, Value);
+  });
+}
+
+void UObject::SaveConfig() {
+  if (!GConfig) return;
+  ForEachConfigBool(this, [this](const UClass::FConfigBool& Entry, const TCHAR* Section, const TCHAR* File) {
+    GConfig->SetBool(Section, Entry.Key, Entry.Get(this), File);
+  });
+  GConfig->Flush(0);
+}
+
+TArray<ULinkerLoad*>& UObject::GetLoaderList() {
+  static TArray<ULinkerLoad*> Loaders;
+  return Loaders;
 }
 
 UObject* UObject::StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* InName) {
@@ -172,6 +211,7 @@ void UObject::StaticExit() {
     }
   }
   System.Objects.Empty();
+  GetLoaderList().Empty();
   System.TransientPackage = nullptr;
   System.Initialized = 0;
   GSys = nullptr;
@@ -180,13 +220,14 @@ void UObject::StaticExit() {
 
 // UClass
 
-UClass::UClass(const TCHAR* InName, const TCHAR* InPackage, UClass* InSuper, DWORD InSize, DWORD InClassFlags,
+UClass::UClass(const TCHAR* InCppName, const TCHAR* InPackage, UClass* InSuper, DWORD InSize, DWORD InClassFlags,
                const TCHAR* InConfigName, void (*InConstructor)(void*))
     : ClassFlags(InClassFlags),
       PropertiesSize(InSize),
       ClassConstructor(InConstructor),
       SuperClass(InSuper),
-      NativeName(InName),
+      CppName(InCppName),
+      NativeName(InCppName + 1),
       NativePackage(InPackage),
       NativeConfigName(InConfigName) {
   if (GetInitialized())
@@ -206,6 +247,11 @@ void UClass::RegisterNative() {
   ClassConfigName = NativeConfigName ? FName(NativeConfigName) : FName(NAME_None);
   Outer = CreatePackage(nullptr, NativePackage);
   Register();
+}
+
+BYTE UClass::AddConfigBool(const TCHAR* Key, UBOOL (*Get)(UObject*), void (*Set)(UObject*, UBOOL)) {
+  ConfigBools.AddItem(FConfigBool{Key, Get, Set});
+  return 0;
 }
 
 UBOOL UClass::IsChildOf(const UClass* SomeBase) const {

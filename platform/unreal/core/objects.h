@@ -7,7 +7,9 @@
 #include "unreal/core/object_flags.h"
 #include "unreal/core/output_devices.h"
 
+class FFrame;
 class UClass;
+class UFunction;
 class UPackage;
 class ULinkerLoad;
 
@@ -33,9 +35,18 @@ class ULinkerLoad;
 
 // Builds the class object of a native class; TConfigName is the name of its
 // configuration file ("System" for the main ini) or null.
-#define IMPLEMENT_CLASS(TClass, TConfigName)                                                         \
-  UClass TClass::PrivateStaticClass(TEXT(#TClass) + 1, TClass::StaticPackage(), TClass::Super::StaticClass(), \
+#define IMPLEMENT_CLASS(TClass, TConfigName)                                                                \
+  UClass TClass::PrivateStaticClass(TEXT(#TClass), TClass::StaticPackage(), TClass::Super::StaticClass(),          \
                                     sizeof(TClass), TClass::StaticClassFlags, TConfigName, TClass::InternalConstructor);
+
+// A config bool of a native class: read from the class's section
+// ([Package.Class] of the class's configuration file) whenever an object of
+// the class or of a class below it is constructed, written by SaveConfig.
+// Goes in the file of the class's IMPLEMENT_CLASS, after it.
+#define IMPLEMENT_CONFIG_BOOL(TClass, TMember)                                                                    \
+  static const BYTE TClass##TMember##ConfigBool = TClass::StaticClass()->AddConfigBool(                           \
+      TEXT(#TMember), [](UObject* Object) -> UBOOL { return static_cast<TClass*>(Object)->TMember; },             \
+      [](UObject* Object, UBOOL Value) { static_cast<TClass*>(Object)->TMember = Value ? 1 : 0; });
 
 // Marks memory already allocated by the object system.
 struct EInternal;
@@ -63,6 +74,22 @@ class CORE_API UObject {
 
   // Writes or reads the object's own data (nothing for a plain object).
   virtual void Serialize(FArchive& Ar) {}
+  // Runs a script function with its parameters (and return value) in Parms;
+  // a null function, or one without a body, does nothing.
+  virtual void ProcessEvent(UFunction* Function, void* Parms);
+
+  // The script function Name of this object's class or of a class above it,
+  // or null.
+  UFunction* FindFunction(FName Name) const;
+  // Runs the native bound to the script function Name of this object's class
+  // (or of a class above it) with the frame's parameters; false when there
+  // is none.
+  UBOOL CallNative(FName Name, FFrame& Stack, void* const Result);
+
+  // Reads the config bools of the object's classes; construction does it.
+  void LoadConfig();
+  // Writes them and saves the changed configuration files.
+  void SaveConfig();
 
   const TCHAR* GetName() const { return *Name; }
   FName GetFName() const { return Name; }
@@ -95,7 +122,13 @@ class CORE_API UObject {
   static INT GetObjectArrayNum();
   static UObject* GetIndexedObject(INT Index);
 
+  // The loaders of package files that GetPackageLinker opened and that were
+  // not deleted yet, oldest first. The object system's exit forgets them.
+  static TArray<ULinkerLoad*>& GetLoaderList();
+
   // Defined by the module that carries the package file format.
+  // ResetLoaders deletes every loader of the list.
+  static void ResetLoaders();
   static UBOOL SavePackage(UObject* InOuter, UObject* Base, DWORD TopLevelFlags, const TCHAR* Filename,
                            FOutputDevice* Error = GError, ULinkerLoad* Conform = nullptr);
   static ULinkerLoad* GetPackageLinker(UObject* InOuter, const TCHAR* InFilename, DWORD LoadFlags,
@@ -121,23 +154,36 @@ class CORE_API UClass : public UObject {
  public:
   UClass() = default;
   // A native class object, registered with the object system once it runs.
-  UClass(const TCHAR* InName, const TCHAR* InPackage, UClass* InSuper, DWORD InSize, DWORD InClassFlags,
+  // InCppName is the class's C++ name; the object's name drops its prefix.
+  UClass(const TCHAR* InCppName, const TCHAR* InPackage, UClass* InSuper, DWORD InSize, DWORD InClassFlags,
          const TCHAR* InConfigName, void (*InConstructor)(void*));
   ~UClass() override;
 
   UClass* GetSuperClass() const { return SuperClass; }
   UBOOL IsChildOf(const UClass* SomeBase) const;
+  // The C++ name of a native class (AActor for Actor); else the name.
+  const TCHAR* GetCppName() const { return CppName ? CppName : GetName(); }
+
+  struct FConfigBool {
+    const TCHAR* Key;
+    UBOOL (*Get)(UObject* Object);
+    void (*Set)(UObject* Object, UBOOL Value);
+  };
+  // See IMPLEMENT_CONFIG_BOOL. Returns 0.
+  BYTE AddConfigBool(const TCHAR* Key, UBOOL (*Get)(UObject*), void (*Set)(UObject*, UBOOL));
 
   DWORD ClassFlags = 0;
   FName ClassConfigName;
   DWORD PropertiesSize = 0;
   void (*ClassConstructor)(void*) = nullptr;
+  TArray<FConfigBool> ConfigBools;
 
  private:
   friend class UObject;
   void RegisterNative();
 
   UClass* SuperClass = nullptr;
+  const TCHAR* CppName = nullptr;
   const TCHAR* NativeName = nullptr;
   const TCHAR* NativePackage = nullptr;
   const TCHAR* NativeConfigName = nullptr;

@@ -17,6 +17,8 @@ UBOOL GIsStrict = 0;
 UBOOL GIsSoaking = 0;
 UBOOL GIsShipping = 0;
 UBOOL GTransientNaming = 0;
+UBOOL GIsClient = 0;
+UBOOL GIsServer = 0;
 
 namespace {
 

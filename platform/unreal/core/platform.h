@@ -17,6 +17,10 @@ CORE_API extern UBOOL GIsStrict;
 CORE_API extern UBOOL GIsSoaking;
 CORE_API extern UBOOL GIsShipping;
 CORE_API extern UBOOL GTransientNaming;
+// The process plays (has a viewport) and serves; a dedicated server does not
+// play. The launcher sets them.
+CORE_API extern UBOOL GIsClient;
+CORE_API extern UBOOL GIsServer;
 
 // The command line after the program's name (or the text of the COMMAND=
 // file).

@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <cstdlib>
 
+#include "unreal/core/memory.h"
+
 INT appStrlen(const TCHAR* String) { return String ? static_cast<INT>(std::wcslen(String)) : 0; }
 
 TCHAR* appStrncpy(TCHAR* Dest, const TCHAR* Src, INT MaxLen) {
@@ -77,3 +79,12 @@ INT appSnprintf(TCHAR* Dest, INT Size, const TCHAR* Fmt, ...) {
 
 ANSICHAR appToAnsiChar(TCHAR Char) { return Char < 256 ? static_cast<ANSICHAR>(Char) : '?'; }
 TCHAR appFromAnsiChar(ANSICHAR Char) { return static_cast<TCHAR>(static_cast<BYTE>(Char)); }
+
+FTCHARToANSI::FTCHARToANSI(const TCHAR* Source) {
+  INT Length = appStrlen(Source);
+  Converted = static_cast<ANSICHAR*>(appMalloc(Length + 1, TEXT("FTCHARToANSI")));
+  for (INT i = 0; i < Length; i++) Converted[i] = appToAnsiChar(Source[i]);
+  Converted[Length] = 0;
+}
+
+FTCHARToANSI::~FTCHARToANSI() { appFree(Converted); }

@@ -32,3 +32,18 @@ CORE_API INT appVsnprintf(TCHAR* Dest, INT Size, const TCHAR* Fmt, va_list Args)
 // 8-bit text: each character below 256 stands for itself, others become '?'.
 CORE_API ANSICHAR appToAnsiChar(TCHAR Char);
 CORE_API TCHAR appFromAnsiChar(ANSICHAR Char);
+
+// A text converted to 8-bit characters with appToAnsiChar, for the length
+// of the expression that made it: TCHAR_TO_ANSI(*Name).
+class CORE_API FTCHARToANSI {
+ public:
+  explicit FTCHARToANSI(const TCHAR* Source);
+  ~FTCHARToANSI();
+  FTCHARToANSI(const FTCHARToANSI&) = delete;
+  FTCHARToANSI& operator=(const FTCHARToANSI&) = delete;
+  operator const ANSICHAR*() const { return Converted; }
+
+ private:
+  ANSICHAR* Converted;
+};
+#define TCHAR_TO_ANSI(Text) static_cast<const ANSICHAR*>(FTCHARToANSI(Text))

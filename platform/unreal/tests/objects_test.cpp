@@ -1,11 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include "unreal/core.h"
 
 class UPlatformThing : public UObject {
   DECLARE_CLASS(UPlatformThing, UObject, CLASS_Config, PlatformTests)
 };
 IMPLEMENT_CLASS(UPlatformThing, TEXT("System"))
+
+// Config bools in one bit word; the first starts on.
+class UConfigThing : public UObject {
+  DECLARE_CLASS(UConfigThing, UObject, CLASS_Config, PlatformTests)
+ public:
+  UConfigThing() : bFirst(1) {}
+  BITFIELD bFirst : 1;
+  BITFIELD bSecond : 1;
+  BITFIELD bNotConfig : 1;
+};
+IMPLEMENT_CLASS(UConfigThing, TEXT("System"))
+IMPLEMENT_CONFIG_BOOL(UConfigThing, bFirst)
+IMPLEMENT_CONFIG_BOOL(UConfigThing, bSecond)
+
+class UConfigChild : public UConfigThing {
+  DECLARE_CLASS(UConfigChild, UConfigThing, 0, PlatformTests)
+};
+IMPLEMENT_CLASS(UConfigChild, nullptr)
 
 namespace {
 
@@ -60,6 +80,34 @@ TEST_F(Objects, TheObjectSystemStartsAgainAfterItsExit) {
   UObject::StaticInit();
   EXPECT_STREQ(*UPlatformThing::StaticClass()->GetPathName(), TEXT("PlatformTests.PlatformThing"));
   EXPECT_NE(UObject::GetTransientPackage(), nullptr);
+}
+
+TEST_F(Objects, ConfigBoolsAreReadAtConstructionAndWrittenBySaveConfig) {
+  CreateDirectoryW(L"config_bools", nullptr);
+  appSaveStringToFile(TEXT("[PlatformTests.ConfigThing]\r\nbSecond=True\r\nbNotConfig=True\r\n"),
+                      TEXT("config_bools\\Main.ini"));
+  FConfigCacheIni Cache;
+  Cache.Init(TEXT("config_bools\\Main.ini"), TEXT("config_bools\\User.ini"), 1);
+  GConfig = &Cache;
+
+  UConfigThing* Thing = ConstructObject<UConfigThing>(UConfigThing::StaticClass());
+  EXPECT_TRUE(Thing->bFirst);
+  EXPECT_TRUE(Thing->bSecond);
+  EXPECT_FALSE(Thing->bNotConfig);
+  UConfigChild* Child = ConstructObject<UConfigChild>(UConfigChild::StaticClass());
+  EXPECT_TRUE(Child->bSecond);
+
+  Thing->bFirst = 0;
+  Thing->SaveConfig();
+  GConfig = nullptr;
+  FConfigFile Saved;
+  Saved.Read(TEXT("config_bools\\Main.ini"));
+  const FConfigSection* Section = Saved.FindSection(TEXT("PlatformTests.ConfigThing"));
+  ASSERT_NE(Section, nullptr);
+  EXPECT_STREQ(**Section->Find(TEXT("bFirst")), TEXT("False"));
+  EXPECT_STREQ(**Section->Find(TEXT("bSecond")), TEXT("True"));
+  EXPECT_STREQ(**Section->Find(TEXT("bNotConfig")), TEXT("True"));
+  EXPECT_EQ(Saved.FindSection(TEXT("PlatformTests.ConfigChild")), nullptr);
 }
 
 }  // namespace

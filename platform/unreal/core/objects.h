@@ -81,6 +81,9 @@ class CORE_API UObject {
   // The script function Name of this object's class or of a class above it,
   // or null.
   UFunction* FindFunction(FName Name) const;
+  // Runs the script event Name with Parms (its parameters, then its return
+  // value); nothing happens when the class has no such function.
+  void CallEvent(const TCHAR* Name, void* Parms = nullptr);
   // Runs the native bound to the script function Name of this object's class
   // (or of a class above it) with the frame's parameters; false when there
   // is none.

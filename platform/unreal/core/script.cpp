@@ -87,6 +87,8 @@ void UObject::ProcessEvent(UFunction* Function, void* Parms) {
   if (Function && Function->Body) Function->Body(this, Parms);
 }
 
+void UObject::CallEvent(const TCHAR* Name, void* Parms) { ProcessEvent(FindFunction(FName(Name, FNAME_Find)), Parms); }
+
 UBOOL UObject::CallNative(FName Name, FFrame& Stack, void* const Result) {
   for (UClass* Owner = Class; Owner; Owner = Owner->GetSuperClass()) {
     FString ExportName = FString::Printf(TEXT("int%sexec%s"), Owner->GetCppName(), *Name);

@@ -1,0 +1,54 @@
+// A level: its actors (the level information first), the URL it was
+// loaded from and, once it listens, its network driver.
+//
+// Listen, TickNetServer and SpawnPlayActor are defined by the module that
+// carries the game's changes; the Platform steps below are the platform's
+// parts of them.
+#pragma once
+
+#include "unreal/engine/info.h"
+#include "unreal/engine/net.h"
+
+class UEngine;
+
+class ENGINE_API ULevel : public UObject {
+  DECLARE_CLASS(ULevel, UObject, 0, Engine)
+ public:
+  ULevel() = default;
+  // A level loaded from InURL by InEngine, with its level information.
+  ULevel(UEngine* InEngine, const FURL& InURL);
+
+  ALevelInfo* GetLevelInfo() const { return Actors.Num() ? static_cast<ALevelInfo*>(Actors(0)) : nullptr; }
+
+  // Spawns an actor of Class (a child of AActor) into the level.
+  AActor* SpawnActor(UClass* Class, AActor* Owner = nullptr);
+  template <class T>
+  T* Spawn(AActor* Owner = nullptr) {
+    return static_cast<T*>(SpawnActor(T::StaticClass(), Owner));
+  }
+
+  // Makes the level a server: false with Error when it cannot listen.
+  UBOOL Listen(FString& Error);
+  // The server's network work of one frame.
+  void TickNetServer(FLOAT DeltaSeconds);
+  // The controller for a player who logs in, bound to the player; null with
+  // Error when the game refuses.
+  APlayerController* SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& InURL, FString& Error);
+
+  // Creates and starts the network driver and sets the net mode: a
+  // listen server when this process plays, else a dedicated server.
+  UBOOL PlatformListen(FString& Error);
+  // Once a second, a line with the number of connections to the log.
+  void PlatformTickNetStats(FLOAT DeltaSeconds);
+  // For every client connection with a player, the actors relevant to it.
+  void PlatformTickNetClients(FLOAT DeltaSeconds);
+  // The game's player controller with its replication info (named by the
+  // URL's Name option), bound to Player.
+  APlayerController* PlatformSpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& InURL, FString& Error);
+
+  TArray<AActor*> Actors;
+  FURL URL;
+  UEngine* Engine = nullptr;
+  UNetDriver* NetDriver = nullptr;
+  FLOAT NetStatsSeconds = 0.f;
+};

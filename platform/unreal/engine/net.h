@@ -1,0 +1,44 @@
+// Players and the network: a player sits at a viewport or behind a network
+// connection; the network driver of a listening level holds the connections
+// of its clients (a client's driver holds its one connection to the server).
+// The platform's driver opens no sockets: tests add connections themselves.
+#pragma once
+
+#include "unreal/engine/url.h"
+
+class ENGINE_API UPlayer : public UObject {
+  DECLARE_CLASS(UPlayer, UObject, 0, Engine)
+ public:
+  APlayerController* Actor = nullptr;
+};
+
+// The player at this machine.
+class ENGINE_API UViewport : public UPlayer {
+  DECLARE_CLASS(UViewport, UPlayer, 0, Engine)
+};
+
+class ENGINE_API UNetConnection : public UPlayer {
+  DECLARE_CLASS(UNetConnection, UPlayer, 0, Engine)
+ public:
+  UNetDriver* Driver = nullptr;
+  // The player's 64-bit Steam ID; 0 when the connection never learnt it.
+  QWORD SteamID = 0;
+  // The actors that the last network update found relevant to the
+  // connection, in the level's order.
+  TArray<AActor*> RelevantActors;
+};
+
+class ENGINE_API UNetDriver : public UObject {
+  DECLARE_CLASS(UNetDriver, UObject, 0, Engine)
+ public:
+  // Starts listening for the level; false with Error when it cannot.
+  UBOOL InitListen(ULevel* InNotify, FURL& ListenURL, FString& Error);
+  // A new connection of a client, added to ClientConnections.
+  UNetConnection* AddClientConnection();
+
+  TArray<UNetConnection*> ClientConnections;
+  UNetConnection* ServerConnection = nullptr;
+  ULevel* Notify = nullptr;
+  // The address the driver listens on, in host byte order.
+  DWORD LocalAddr = 0x7F000001;
+};

@@ -252,7 +252,11 @@ void SteamAPI_RunCallbacks() {
   AnswerListRequests();
 }
 
-void SteamAPI_Shutdown() { LogCall("SteamAPI_Shutdown"); }
+// A shut-down client hears no more of its server-list requests.
+void SteamAPI_Shutdown() {
+  LogCall("SteamAPI_Shutdown");
+  Backend().ListRequests.clear();
+}
 
 void SteamAPI_RegisterCallback(SteamCallbackBase* Callback, int Id) {
   LogCall("SteamAPI_RegisterCallback %d %d", Id, Callback ? Callback->Flags : 0);

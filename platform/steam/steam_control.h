@@ -48,7 +48,7 @@ STEAM_API void SteamControl_AddServer(const SteamServerItem* Server);
 // Server-list requests are answered at the next SteamAPI_RunCallbacks: every
 // server of the list responds, then the refresh completes with the next
 // queued response code, or without one with 0 when the list has servers and
-// 2 when it has none.
+// 2 when it has none. SteamAPI_Shutdown drops the requests not answered yet.
 STEAM_API void SteamControl_QueueRefreshResponse(int Response);
 
 // Every logged call since the reset, a line each ending in "\n".

@@ -111,6 +111,13 @@ TEST_F(SteamStandIn, ServerListsAreAnsweredAtTheNextClientPump) {
 
   EXPECT_NE(std::string(SteamControl_CallLog()).find("RequestInternetServerList 0 gamedir=grimward empty=1\n"),
             std::string::npos);
+
+  // A shut-down client is not answered.
+  Listener.Events.clear();
+  Servers->RequestInternetServerList(0, Filters, 1, &Listener);
+  SteamAPI_Shutdown();
+  SteamAPI_RunCallbacks();
+  EXPECT_TRUE(Listener.Events.empty());
 }
 
 TEST_F(SteamStandIn, StatisticsAchievementsAndAttributesLiveInTheBackend) {

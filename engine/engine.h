@@ -1,0 +1,10 @@
+// Engine: the engine platform and the game's extensions to it.
+#pragma once
+
+#include "unreal/engine.h"
+
+#include "core/core.h"
+#include "engine/steam_client_helper.h"
+#include "engine/steam_game_server.h"
+#include "engine/steam_stats.h"
+#include "engine/steam_text.h"

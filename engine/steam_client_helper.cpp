@@ -2,9 +2,30 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "engine/steam_text.h"
+
+// The stand-in's layout of the members in declared order, after the table
+// of the server-list response.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(sizeof(SteamCallback<FSteamClientHelper, SteamJoinRequest>) == 24);
+static_assert(offsetof(FSteamClientHelper, JoinRequestCallback) == 4);
+static_assert(offsetof(FSteamClientHelper, ConsoleCommandFunc) == 28);
+static_assert(offsetof(FSteamClientHelper, ServerListContext) == 36);
+static_assert(offsetof(FSteamClientHelper, StatsOwner) == 52);
+static_assert(offsetof(FSteamClientHelper, StatsReceivedCallback) == 60);
+static_assert(offsetof(FSteamClientHelper, bSteamInitialized) == 84);
+static_assert(offsetof(FSteamClientHelper, bRequestPending) == 96);
+static_assert(offsetof(FSteamClientHelper, Filters) == 104);
+static_assert(offsetof(FSteamClientHelper, bFilterNotFull) == 112);
+static_assert(offsetof(FSteamClientHelper, bFilterStatsEnabled) == 116);
+static_assert(offsetof(FSteamClientHelper, FilterDifficulty) == 120);
+static_assert(sizeof(FSteamClientHelper) == 124);
+static_assert(sizeof(SteamServerFilter) == 512);
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -1,7 +1,22 @@
 #include "engine/steam_game_server.h"
 
+#include <cstddef>
+
 #include "core/mod_selection.h"
 #include "engine/steam_text.h"
+
+// The stand-in's layout of the members in declared order.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(FSteamGameServerSession, ServersDisconnectedCallback) == 24);
+static_assert(offsetof(FSteamGameServerSession, bInitialized) == 48);
+static_assert(offsetof(FSteamGameServerSession, Level) == 52);
+static_assert(offsetof(FSteamGameServerSession, Log) == 60);
+static_assert(offsetof(FSteamGameServerSession, CallbackTimer) == 64);
+static_assert(offsetof(FSteamGameServerSession, bStatsEnabled) == 68);
+static_assert(offsetof(FSteamGameServerSession, StatsSecurityFunc) == 72);
+static_assert(sizeof(FSteamGameServerSession) == 76);
+#pragma GCC diagnostic pop
 
 namespace {
 

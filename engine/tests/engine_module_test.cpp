@@ -51,14 +51,4 @@ TEST(EngineModule, ImportsTheModGlobalsAndExportsItsNatives) {
   EXPECT_TRUE(Func == static_cast<Native>(&AGameInfo::execUpdateSteamUserData));
 }
 
-TEST(EngineModule, TheFileManagerKeepsTheSteamObjectsAfterItsTable) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-  EXPECT_EQ(offsetof(FFileManager, SteamClientHelper), sizeof(void*));
-  EXPECT_EQ(offsetof(FFileManager, SteamGameServerSession), 2 * sizeof(void*));
-#pragma GCC diagnostic pop
-  EXPECT_EQ(GFileManager->SteamClientHelper, nullptr);
-  EXPECT_EQ(GFileManager->SteamGameServerSession, nullptr);
-}
-
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 namespace {
 
 // An open file: its handle, its name for messages, the device that hears
@@ -86,6 +88,13 @@ class FArchiveFileWriter : public FArchiveFile {
 FFileManagerWindows DefaultFileManager;
 
 }  // namespace
+
+// The Steam slots follow the table of the file manager's functions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(FFileManager, SteamClientHelper) == sizeof(void*));
+static_assert(offsetof(FFileManager, SteamGameServerSession) == 2 * sizeof(void*));
+#pragma GCC diagnostic pop
 
 FFileManager* GFileManager = &DefaultFileManager;
 

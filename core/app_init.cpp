@@ -4,16 +4,6 @@
 #include "core/first_run_upgrade.h"
 #include "core/mod_selection.h"
 
-namespace {
-
-FString Widen(const char* Text) {
-  FString Result;
-  for (; *Text; Text++) Result += appFromAnsiChar(*Text);
-  return Result;
-}
-
-}  // namespace
-
 void appInit(const TCHAR* InPackage, const TCHAR* InCmdLine, FMalloc* InMalloc, FOutputDevice* InLog,
              FOutputDeviceError* InError, FFeedbackContext* InWarn, FFileManager* InFileManager,
              FConfigCache* (*ConfigFactory)(), UBOOL RequireConfig) {
@@ -28,7 +18,7 @@ void appInit(const TCHAR* InPackage, const TCHAR* InCmdLine, FMalloc* InMalloc, 
 
     debugf(NAME_Init, TEXT("Version: %i (%i.%i)"), static_cast<INT>(ENGINE_VERSION),
            static_cast<INT>(PACKAGE_FILE_VERSION), static_cast<INT>(PACKAGE_FILE_VERSION_LICENSEE));
-    debugf(NAME_Init, TEXT("Compiled: %s %s"), *Widen(__DATE__), *Widen(__TIME__));
+    debugf(NAME_Init, TEXT("Compiled: %s %s"), *appAnsiToString(__DATE__), *appAnsiToString(__TIME__));
     debugf(NAME_Init, TEXT("Command line: %s"), *appMaskCommandLinePasswords(appCmdLine()));
 
     appPlatformReadSwitches();

@@ -31,12 +31,6 @@ namespace {
 
 const FLOAT ClientCallbackInterval = 0.2f;
 
-FString Widen(const ANSICHAR* Text) {
-  FString Result;
-  for (; *Text; Text++) Result += appFromAnsiChar(*Text);
-  return Result;
-}
-
 void SetFilter(SteamServerFilter& Filter, const ANSICHAR* Key, const ANSICHAR* Value) {
   appCopyAnsi(Filter.Key, sizeof(Filter.Key), Key);
   appCopyAnsi(Filter.Value, sizeof(Filter.Value), Value);
@@ -175,7 +169,7 @@ void FSteamClientHelper::OnGameServerChangeRequested(SteamJoinRequest* Data) {
     debugf(NAME_Warning, TEXT("Join request ignored: its server address is not a host name or IPv4 address with an optional port"));
     return;
   }
-  FString Command = FString::Printf(TEXT("open %s"), *Widen(Text));
+  FString Command = FString::Printf(TEXT("open %s"), *appAnsiToString(Text));
   if (ConsoleCommandFunc) ConsoleCommandFunc(ConsoleCommandContext, *Command);
 }
 

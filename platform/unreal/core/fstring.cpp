@@ -15,3 +15,9 @@ FString appFormatV(const TCHAR* Fmt, va_list Args) {
     if (Size >= (1 << 24)) return FString(Size - 1, Buffer.GetData());
   }
 }
+
+FString appAnsiToString(const ANSICHAR* Text) {
+  FString Result;
+  for (; Text && *Text; Text++) Result += appFromAnsiChar(*Text);
+  return Result;
+}

@@ -9,6 +9,8 @@
 
 class FString;
 CORE_API FString appFormatV(const TCHAR* Fmt, va_list Args);
+// 8-bit text as a string, each byte one character (appFromAnsiChar).
+CORE_API FString appAnsiToString(const ANSICHAR* Text);
 
 // Formats the variable arguments that follow Fmt in the calling function.
 #define FORMAT_VARARGS(Var, Fmt)      \

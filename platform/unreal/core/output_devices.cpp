@@ -91,8 +91,5 @@ void appErrorf(EName Event, const TCHAR* Fmt, ...) {
 }
 
 void appFailAssert(const ANSICHAR* Expr, const ANSICHAR* File, INT Line) {
-  FString WideExpr, WideFile;
-  for (const ANSICHAR* At = Expr; *At; At++) WideExpr += appFromAnsiChar(*At);
-  for (const ANSICHAR* At = File; *At; At++) WideFile += appFromAnsiChar(*At);
-  appErrorf(TEXT("Assertion failed: %s [File:%s] [Line: %i]"), *WideExpr, *WideFile, Line);
+  appErrorf(TEXT("Assertion failed: %s [File:%s] [Line: %i]"), *appAnsiToString(Expr), *appAnsiToString(File), Line);
 }

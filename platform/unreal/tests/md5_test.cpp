@@ -17,21 +17,21 @@ std::string Hex(const BYTE* Digest) {
   return Text;
 }
 
-// The digest of Bytes given in pieces of the listed sizes.
-std::string Digest(const std::vector<BYTE>& Bytes, std::vector<size_t> Pieces) {
+// The digest of Bytes given in chunks of the listed sizes.
+std::string Digest(const std::vector<BYTE>& Bytes, std::vector<size_t> Chunks) {
   FMD5Context Context;
   appMD5Init(&Context);
   size_t At = 0;
-  for (size_t Piece : Pieces) {
-    appMD5Update(&Context, Bytes.data() + At, static_cast<INT>(Piece));
-    At += Piece;
+  for (size_t Chunk : Chunks) {
+    appMD5Update(&Context, Bytes.data() + At, static_cast<INT>(Chunk));
+    At += Chunk;
   }
   BYTE Result[16];
   appMD5Final(Result, &Context);
   return Hex(Result);
 }
 
-TEST(MD5, DigestsFollowTheStandardWhateverThePieces) {
+TEST(MD5, DigestsFollowTheStandardWhateverTheChunks) {
   std::vector<BYTE> Abc = {'a', 'b', 'c'};
   std::vector<BYTE> Zeros(32768, 0);
   EXPECT_EQ(Digest({}, {}), "d41d8cd98f00b204e9800998ecf8427e");

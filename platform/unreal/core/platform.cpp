@@ -19,6 +19,7 @@ UBOOL GIsShipping = 0;
 UBOOL GTransientNaming = 0;
 UBOOL GIsClient = 0;
 UBOOL GIsServer = 0;
+UBOOL GIsEditor = 0;
 
 namespace {
 

@@ -21,6 +21,8 @@ CORE_API extern UBOOL GTransientNaming;
 // play. The launcher sets them.
 CORE_API extern UBOOL GIsClient;
 CORE_API extern UBOOL GIsServer;
+// The process is the level editor: no game script runs.
+CORE_API extern UBOOL GIsEditor;
 
 // The command line after the program's name (or the text of the COMMAND=
 // file).

@@ -50,6 +50,18 @@ const FFrame::FParam& FFrame::NextParam(const char* Type) {
   unguard;
 }
 
+const FFrame::FParam* FFrame::NextOptionalParam(const char* Type) {
+  guard(FFrame::StepOptional);
+  if (Next >= Params.Num()) return nullptr;
+  const FParam& Param = Params(Next++);
+  if (!Param.Address) return nullptr;
+  if (std::strcmp(Param.Type, Type) != 0)
+    appErrorf(TEXT("%s: parameter %i of the call has another type than the native reads"),
+              Object ? Object->GetName() : TEXT("None"), Next);
+  return &Param;
+  unguard;
+}
+
 void FFrame::Finish() {
   if (Next != Params.Num())
     appErrorf(TEXT("%s: the call has %i parameters, the native reads %i"), Object ? Object->GetName() : TEXT("None"),

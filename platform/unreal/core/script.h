@@ -48,6 +48,12 @@ class CORE_API FFrame : public FOutputDevice {
     return *this;
   }
 
+  // The caller's side: an optional parameter left out.
+  FFrame& PushOmitted() {
+    Params.AddItem(FParam{nullptr, nullptr, nullptr});
+    return *this;
+  }
+
   // The native's side: copies the next parameter into Dest and keeps its
   // address in ParamAddress. A missing parameter or one of another type is
   // a fatal error: the caller and the native disagree.
@@ -56,6 +62,15 @@ class CORE_API FFrame : public FOutputDevice {
     const FParam& Param = NextParam(typeid(T).name());
     Param.Copy(Dest, Param.Address);
     ParamAddress = Param.Address;
+  }
+  // The same for an optional parameter: Dest gets Default, and ParamAddress
+  // is null, when the caller left it out or ended the call before it.
+  template <class T>
+  void StepOptional(UObject*, T* Dest, const T& Default) {
+    const FParam* Param = NextOptionalParam(typeid(T).name());
+    if (Param) Param->Copy(Dest, Param->Address);
+    else *Dest = Default;
+    ParamAddress = Param ? Param->Address : nullptr;
   }
   // After the last parameter: parameters left over are a fatal error too.
   void Finish();
@@ -79,6 +94,7 @@ class CORE_API FFrame : public FOutputDevice {
     *static_cast<T*>(Dest) = *static_cast<const T*>(Source);
   }
   const FParam& NextParam(const char* Type);
+  const FParam* NextOptionalParam(const char* Type);
 
   TArray<FParam> Params;
   INT Next = 0;
@@ -118,6 +134,21 @@ class CORE_API FFrame : public FOutputDevice {
   typ var##T{};                       \
   Stack.Step(Stack.Object, &var##T);  \
   typ* var = static_cast<typ*>(Stack.ParamAddress);
+#define P_GET_INT_OPTX(var, def) \
+  INT var = 0;                     \
+  Stack.StepOptional(Stack.Object, &var, static_cast<INT>(def));
+#define P_GET_STRUCT_OPTX(typ, var, def) \
+  typ var{};                             \
+  Stack.StepOptional(Stack.Object, &var, static_cast<typ>(def));
+#define P_GET_TARRAY_REF(typ, var)    \
+  TArray<typ> var##T;                 \
+  Stack.Step(Stack.Object, &var##T);  \
+  TArray<typ>* var = static_cast<TArray<typ>*>(Stack.ParamAddress);
+// An optional out object: var points at the caller's value, or is null.
+#define P_GET_OBJECT_OPTX_REF(cls, var)                          \
+  cls* var##T = nullptr;                                        \
+  Stack.StepOptional(Stack.Object, &var##T, static_cast<cls*>(nullptr)); \
+  cls** var = static_cast<cls**>(Stack.ParamAddress);
 #define P_FINISH Stack.Finish();
 
 // A script delegate: the object and the name of the function it calls.

@@ -1,5 +1,5 @@
 // What every part of the engine half of the platform shares: the export
-// marker of Engine.dll, vectors, net modes and roles.
+// marker of Engine.dll, net modes and roles.
 #pragma once
 
 #include "unreal/core.h"
@@ -11,10 +11,6 @@
 #else
 #define ENGINE_API __declspec(dllimport)
 #endif
-
-struct FVector {
-  FLOAT X = 0.f, Y = 0.f, Z = 0.f;
-};
 
 // How the level plays: alone, as a server without a player, as a server
 // with the host's own player, or as a client of a server.

@@ -4,6 +4,7 @@
 #include "unreal/engine.h"
 
 #include "core/core.h"
+#include "engine/infantry_replication.h"
 #include "engine/steam_client_helper.h"
 #include "engine/steam_game_server.h"
 #include "engine/steam_stats.h"

@@ -8,12 +8,19 @@
 class ENGINE_API UEngine : public UObject {
   DECLARE_CLASS(UEngine, UObject, 0, Engine)
  public:
+  // Starts the engine: makes the engine's exported names (engine_names.h).
+  virtual void Init();
   // Tears the engine down before it is deleted.
   virtual void Destroy();
   // The platform's teardown.
   void PlatformDestroy();
 
   UBOOL bDestroyed = 0;
+  // The client, the render device and the audio subsystem; a dedicated
+  // server has none of them.
+  UClient* Client = nullptr;
+  URenderDevice* GRenDev = nullptr;
+  UAudioSubsystem* Audio = nullptr;
 };
 
 // Something that takes part in every frame of a client: menus, the console.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "unreal/engine/info.h"
+#include "unreal/engine/line_check.h"
 #include "unreal/engine/net.h"
 
 class UEngine;
@@ -46,7 +47,35 @@ class ENGINE_API ULevel : public UObject {
   // URL's Name option), bound to Player.
   APlayerController* PlatformSpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& InURL, FString& Error);
 
+  // Moves Actor by Delta and turns it to NewRotation, with the actors
+  // attached to it. Defined by the module that carries the game's changes;
+  // the Platform steps are the platform's parts of it. The platform's move
+  // sweeps nothing: the actor goes where it is sent.
+  UBOOL MoveActor(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit,
+                  UBOOL bTest = 0, UBOOL bIgnorePawns = 0, UBOOL bIgnoreBases = 0, UBOOL bNoFail = 0);
+  // Moves and turns the actor itself.
+  UBOOL PlatformMoveActorSelf(AActor* Actor, const FVector& Delta, const FRotator& NewRotation, FCheckResult& Hit);
+  // The controller of an attached pawn turns with its base by DeltaRotation;
+  // returns the controller's roll from before (0 without a controller).
+  INT PlatformTurnAttachedController(APawn* Pawn, const FRotator& DeltaRotation);
+  // Moves an attached actor by Delta to NewRotation, keeping its offset from
+  // its base.
+  void PlatformMoveAttached(AActor* Attached, const FVector& Delta, const FRotator& NewRotation);
+
+  // Whether the segment from Start to End, swept by Extent, runs clear for
+  // SourceActor; Hit gets the nearest thing it runs into (Time 1 if none).
+  UBOOL SingleLineCheck(FCheckResult& Hit, AActor* SourceActor, const FVector& End, const FVector& Start,
+                        DWORD TraceFlags, const FVector& Extent = FVector());
+  // Everything the segment runs into, nearest first, on Mem (given back with
+  // the caller's mark); null for nothing. The source actor is never hit,
+  // other actors when they collide and their ShouldTrace agrees, the walls
+  // with TRACE_Level.
+  FCheckResult* MultiLineCheck(FMemStack& Mem, const FVector& End, const FVector& Start, const FVector& Extent,
+                               ALevelInfo* LevelInfo, DWORD TraceFlags, AActor* SourceActor);
+
   TArray<AActor*> Actors;
+  // The level's walls.
+  TArray<FBox> Walls;
   FURL URL;
   UEngine* Engine = nullptr;
   UNetDriver* NetDriver = nullptr;

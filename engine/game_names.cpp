@@ -1,0 +1,10 @@
+#include "engine/game_names.h"
+
+IMPLEMENT_ENGINE_NAME(HandleWhizSound)
+IMPLEMENT_ENGINE_NAME(IsProneTransitioning)
+IMPLEMENT_ENGINE_NAME(IsTransitioningToProne)
+IMPLEMENT_ENGINE_NAME(PawnWhizzed)
+IMPLEMENT_ENGINE_NAME(NotifyCrawlMoving)
+IMPLEMENT_ENGINE_NAME(NotifyStopCrawlMoving)
+IMPLEMENT_ENGINE_NAME(HandleG15SoftButtonPress)
+IMPLEMENT_ENGINE_NAME(Notify)

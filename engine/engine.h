@@ -4,6 +4,8 @@
 #include "unreal/engine.h"
 
 #include "core/core.h"
+#include "engine/game_names.h"
+#include "engine/hit_points.h"
 #include "engine/infantry_replication.h"
 #include "engine/steam_client_helper.h"
 #include "engine/steam_game_server.h"

@@ -1,17 +1,13 @@
-// Helpers of the engine tests of the infantry features: a started Core in a
-// game tree of the test's own, an initialised engine with a level, and
-// script functions that record their calls.
+// Helpers of the engine tests of the infantry features: a started engine,
+// initialised, with a level, and script functions whose bodies are the
+// test's own.
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "core_test_support.h"
-#include "engine/engine.h"
+#include "engine_test_support.h"
 
-class InfantryTest : public ::testing::Test {
+class InfantryTest : public EngineTest {
  protected:
   InfantryTest();
   ~InfantryTest() override;
@@ -26,11 +22,5 @@ class InfantryTest : public ::testing::Test {
   // call's parameters. Bodies live until the test ends.
   void OnEvent(UClass* Class, const TCHAR* Name, std::function<void(UObject*, void*)> Body);
 
-  // Script functions that count their calls (by object) and answer Answer.
-  void CountBoolEvent(UClass* Class, const TCHAR* Name, UBOOL Answer, int* Calls);
-
-  FTempTree Tree;
-  std::unique_ptr<FCoreSession> Core;
-  UEngine* Engine = nullptr;
   ULevel* Level = nullptr;
 };

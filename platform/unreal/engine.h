@@ -4,6 +4,7 @@
 #include "unreal/core.h"
 
 #include "unreal/engine/actor.h"
+#include "unreal/engine/audio.h"
 #include "unreal/engine/controller.h"
 #include "unreal/engine/engine_names.h"
 #include "unreal/engine/engine_object.h"

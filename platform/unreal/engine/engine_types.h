@@ -77,6 +77,7 @@ class UPackageMap;
 class URenderDevice;
 class USound;
 class UTexture;
+class UViewport;
 class UFont;
 struct FCheckResult;
 struct FPropertyRetirement;

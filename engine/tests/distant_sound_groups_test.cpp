@@ -153,8 +153,8 @@ TEST_F(DistantSoundTest, AnOrdinaryGroupChoosesByLikelihood) {
 }
 
 TEST_F(DistantSoundTest, TheGamesSoundFieldsComeLast) {
-  EXPECT_EQ(offsetof(USound, bUseDistant), offsetof(USound, bDistantGroup) + 1);
-  EXPECT_EQ(sizeof(USound), offsetof(USound, DistantRadius) + sizeof(FLOAT));
+  EXPECT_EQ(appMemberOffset(&USound::bUseDistant), appMemberOffset(&USound::bDistantGroup) + 1);
+  EXPECT_EQ(sizeof(USound), appMemberOffset(&USound::DistantRadius) + sizeof(FLOAT));
   EXPECT_EQ(USound::StaticClass()->PropertiesSize, sizeof(USound));
 }
 

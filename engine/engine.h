@@ -7,6 +7,7 @@
 #include "engine/game_names.h"
 #include "engine/hit_points.h"
 #include "engine/infantry_replication.h"
+#include "engine/post_processing.h"
 #include "engine/steam_client_helper.h"
 #include "engine/steam_game_server.h"
 #include "engine/steam_stats.h"

@@ -10,6 +10,16 @@ class ENGINE_API UPlayer : public UObject {
   DECLARE_CLASS(UPlayer, UObject, 0, Engine)
  public:
   APlayerController* Actor = nullptr;
+
+  // The game's interface to the display and soft buttons of an LCD gaming
+  // keyboard, filled in by viewports outside the engine; the do-nothing
+  // defaults (no display) are defined by the engine module.
+  virtual INT LCDAvailable();
+  virtual void LCDDrawTile(UTexture* Texture, INT X, INT Y, INT XL, INT YL, INT U, INT V, INT UL, INT VL);
+  virtual void LCDDrawText(const FString& Text, INT X, INT Y, UFont* Font);
+  virtual void LCDCls();
+  virtual void LCDRepaint();
+  virtual void LCDPollButtons();
 };
 
 // The player at this machine.

@@ -1,0 +1,14 @@
+// The client: the viewports of a process that plays, and its display
+// settings, kept in the main ini's [Engine.Client].
+#pragma once
+
+#include "unreal/engine/engine_types.h"
+
+class ENGINE_API UClient : public UObject {
+  DECLARE_CLASS(UClient, UObject, CLASS_Config, Engine)
+ public:
+  // Display settings.
+  BITFIELD NoDynamicLights : 1;
+  // The game's bloom post-processing.
+  BITFIELD Bloom : 1;
+};

@@ -1,0 +1,3 @@
+#include "unreal/engine/hud.h"
+
+IMPLEMENT_CLASS(AHUD, nullptr)

@@ -4,6 +4,7 @@
 #include "unreal/engine.h"
 
 #include "core/core.h"
+#include "engine/custom_sound_notify.h"
 #include "engine/game_names.h"
 #include "engine/hit_points.h"
 #include "engine/infantry_replication.h"

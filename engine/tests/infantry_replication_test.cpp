@@ -181,7 +181,9 @@ TEST_F(ReplicationTest, TheGamesPropertiesGoWhereTheirConditionsSay) {
         << Narrow(Class->GetName()) << "." << Narrow(C.Property) << "[" << C.Element << "] owner " << C.bOwner
         << " initial " << C.bInitial << " dirty " << C.bDirty << " changed " << C.bChanged;
     // Only that element went.
-    if (C.bSent) EXPECT_EQ(Sent.Num(), 1) << Narrow(C.Property);
+    if (C.bSent) {
+      EXPECT_EQ(Sent.Num(), 1) << Narrow(C.Property);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "unreal/core.h"
 
 #include "unreal/engine/actor.h"
+#include "unreal/engine/anim_notify.h"
 #include "unreal/engine/audio.h"
 #include "unreal/engine/client.h"
 #include "unreal/engine/controller.h"

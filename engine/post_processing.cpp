@@ -29,6 +29,13 @@ URenderDevice* RenderDeviceOf(AActor* Actor) {
   return Actor && Actor->XLevel && Actor->XLevel->Engine ? Actor->XLevel->Engine->GRenDev : nullptr;
 }
 
+namespace {
+
+// The device a query asks: none while the software renderer is in use.
+URenderDevice* QueriedDevice(AActor* Actor) { return GIsPixomatic ? nullptr : RenderDeviceOf(Actor); }
+
+}  // namespace
+
 // The natives. Without a render device they change nothing and answer
 // false; with the software renderer the queries answer false unasked.
 
@@ -48,8 +55,8 @@ void APlayerController::execPostFX_IsActive(FFrame& Stack, RESULT_DECL) {
   guard(APlayerController::execPostFX_IsActive);
   P_GET_INT(Effect);
   P_FINISH;
-  URenderDevice* Device = RenderDeviceOf(this);
-  *static_cast<UBOOL*>(Result) = !GIsPixomatic && Device && Device->PostFX_IsActive(Effect);
+  URenderDevice* Device = QueriedDevice(this);
+  *static_cast<UBOOL*>(Result) = Device && Device->PostFX_IsActive(Effect);
   unguard;
 }
 IMPLEMENT_FUNCTION(APlayerController, -1, execPostFX_IsActive)
@@ -68,8 +75,8 @@ IMPLEMENT_FUNCTION(APlayerController, -1, execPostFX_SetActive)
 void APlayerController::execPostFX_IsBloomCapable(FFrame& Stack, RESULT_DECL) {
   guard(APlayerController::execPostFX_IsBloomCapable);
   P_FINISH;
-  URenderDevice* Device = RenderDeviceOf(this);
-  *static_cast<UBOOL*>(Result) = !GIsPixomatic && Device && Device->PostFX_IsBloomCapable();
+  URenderDevice* Device = QueriedDevice(this);
+  *static_cast<UBOOL*>(Result) = Device && Device->PostFX_IsBloomCapable();
   unguard;
 }
 IMPLEMENT_FUNCTION(APlayerController, -1, execPostFX_IsBloomCapable)
@@ -77,8 +84,8 @@ IMPLEMENT_FUNCTION(APlayerController, -1, execPostFX_IsBloomCapable)
 void APlayerController::execPostFX_IsReady(FFrame& Stack, RESULT_DECL) {
   guard(APlayerController::execPostFX_IsReady);
   P_FINISH;
-  URenderDevice* Device = RenderDeviceOf(this);
-  *static_cast<UBOOL*>(Result) = !GIsPixomatic && Device && Device->PostFX_IsReady();
+  URenderDevice* Device = QueriedDevice(this);
+  *static_cast<UBOOL*>(Result) = Device && Device->PostFX_IsReady();
   unguard;
 }
 IMPLEMENT_FUNCTION(APlayerController, -1, execPostFX_IsReady)

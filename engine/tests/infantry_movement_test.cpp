@@ -4,7 +4,18 @@
 
 namespace {
 
-class MovementTest : public InfantryTest {};
+// IsTransitioningToProne of every pawn answers Answer and counts its calls.
+class MovementTest : public InfantryTest {
+ protected:
+  MovementTest() {
+    OnEvent(APawn::StaticClass(), TEXT("IsTransitioningToProne"), [this](UObject*, void* Parms) {
+      Asked++;
+      static_cast<Pawn_eventBool_Parms*>(Parms)->ReturnValue = Answer;
+    });
+  }
+  int Asked = 0;
+  UBOOL Answer = 0;
+};
 
 TEST_F(MovementTest, AChangedWhizCountCallsHandleWhizSoundOnce) {
   int Calls = 0;
@@ -50,12 +61,6 @@ TEST_F(MovementTest, APawnDivingToProneKeepsItsOwnVelocity) {
 }
 
 TEST_F(MovementTest, ACrawlingPawnThatAlignsToTheSurfaceRollsWithItsBase) {
-  int Asked = 0;
-  UBOOL Answer = 0;
-  OnEvent(APawn::StaticClass(), TEXT("IsTransitioningToProne"), [&](UObject*, void* Parms) {
-    Asked++;
-    static_cast<Pawn_eventBool_Parms*>(Parms)->ReturnValue = Answer;
-  });
   struct Case {
     bool bAlign;
     UBOOL bTransitioning;
@@ -108,12 +113,6 @@ TEST_F(MovementTest, AttachedActorsTurnWithTheirBaseUnlessOnABone) {
 }
 
 TEST_F(MovementTest, RotationPhysicsTakesTheSlopeForCrawlersThatAreNotTransitioning) {
-  int Asked = 0;
-  UBOOL Answer = 0;
-  OnEvent(APawn::StaticClass(), TEXT("IsTransitioningToProne"), [&](UObject*, void* Parms) {
-    Asked++;
-    static_cast<Pawn_eventBool_Parms*>(Parms)->ReturnValue = Answer;
-  });
   enum EBranch { Slope, Roll };
   struct Case {
     bool bAlign;
@@ -161,12 +160,6 @@ TEST_F(MovementTest, RotationPhysicsTakesTheSlopeForCrawlersThatAreNotTransition
 }
 
 TEST_F(MovementTest, TurningTowardTheDesiredPitchAsksIsTransitioningToProneEveryTime) {
-  int Asked = 0;
-  UBOOL Answer = 0;
-  OnEvent(APawn::StaticClass(), TEXT("IsTransitioningToProne"), [&](UObject*, void* Parms) {
-    Asked++;
-    static_cast<Pawn_eventBool_Parms*>(Parms)->ReturnValue = Answer;
-  });
   struct Case {
     bool bAlign;
     UBOOL bTransitioning;
@@ -201,6 +194,8 @@ TEST_F(MovementTest, TurningTowardTheDesiredPitchAsksIsTransitioningToProneEvery
 TEST_F(MovementTest, EventsFindTheirScriptFunctionsByTheEnginesNames) {
   EXPECT_STREQ(*ENGINE_PawnWhizzed, L"PawnWhizzed");
   EXPECT_STREQ(*ENGINE_IsProneTransitioning, L"IsProneTransitioning");
+  // Without a script function the answer is false.
+  EXPECT_FALSE(Spawn<APawn>()->eventIsProneTransitioning());
   std::vector<std::wstring> Calls;
   OnEvent(APawn::StaticClass(), TEXT("PawnWhizzed"), [&](UObject*, void* Parms) {
     auto* P = static_cast<Pawn_eventPawnWhizzed_Parms*>(Parms);
@@ -216,8 +211,8 @@ TEST_F(MovementTest, EventsFindTheirScriptFunctionsByTheEnginesNames) {
   AWeapon* Weapon = Spawn<AWeapon>();
   Pawn->eventPawnWhizzed(FVector(0, 7, 0), 3);
   EXPECT_TRUE(Pawn->eventIsProneTransitioning());
-  // Without a script function the answer is false.
-  EXPECT_FALSE(Pawn->eventIsTransitioningToProne());
+  Answer = 1;
+  EXPECT_TRUE(Pawn->eventIsTransitioningToProne());
   Weapon->eventNotifyCrawlMoving();
   Weapon->eventNotifyStopCrawlMoving();
   EXPECT_EQ(Calls, (std::vector<std::wstring>{L"PawnWhizzed 7 3", L"IsProneTransitioning", L"Moving", L"Stop"}));

@@ -51,13 +51,15 @@ TCollectionItem* TCollection::Items(int index) const {
 }
 
 TCollectionItem* TCollection::Add() {
-  TObject* object = itemClass_->CreateInstance(this);
+  // Made without a collection and joined once whole, so that the change
+  // notice of the insertion meets a complete item.
+  TObject* object = itemClass_->CreateInstance(nullptr);
   auto* item = dynamic_cast<TCollectionItem*>(object);
   if (!item) {
     if (object) object->Free();
     throw EInvalidCast("Cannot create an item of " + itemClass_->Name());
   }
-  if (item->collection_ != this) item->SetCollection(this);
+  item->SetCollection(this);
   return item;
 }
 

@@ -60,7 +60,9 @@ void TVelmarFileLabel::SetOnGetIcon(TVelmarFileIconEvent handler) {
 }
 
 std::wstring TVelmarFileLabel::ShortenedCaption() {
-  int width = ClientWidth() - (options_.Contains(vflShowIcon) ? kVelmarFileIconWidth : 0);
+  // The text's own room: the button styles' margins are taken off too, so
+  // the shortened path is never clipped at its end.
+  int width = ClientWidth() - 2 * Margin() - (options_.Contains(vflShowIcon) ? kVelmarFileIconWidth : 0);
   TCanvas* canvas = Canvas();
   canvas->Font()->Assign(Font());
   return ShortenFilePath(Caption(), width, [canvas](const std::wstring& text) { return canvas->TextWidth(text); });

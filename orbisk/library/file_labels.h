@@ -39,7 +39,8 @@ class TVelmarFileLabel : public TCustomLabel {
   bool Pressed() const { return pressed_; }
   bool Hot() const { return hot_; }
 
-  // The caption as drawn: shortened to the room beside the icon.
+  // The caption as drawn: shortened to the room between the margins and
+  // beside the icon.
   std::wstring ShortenedCaption();
   // The small system icon drawn beside it; -1 for none.
   int IconIndex();

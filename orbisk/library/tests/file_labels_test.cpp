@@ -71,6 +71,11 @@ TEST(FileLabel, ShortensItsPathAsItNarrows) {
   label->SetOptions({});
   label->SetWidth(f.Width(L"C:\\...\\app.exe"));
   EXPECT_EQ(label->ShortenedCaption(), L"C:\\...\\app.exe");  // shortened without vflMinimizePath too
+  // The buttons' margins leave less room.
+  label->SetStyle(vflButton);
+  EXPECT_EQ(label->ShortenedCaption(), L"...\\app.exe");
+  label->SetWidth(f.Width(L"C:\\...\\app.exe") + 2 * label->Margin());
+  EXPECT_EQ(label->ShortenedCaption(), L"C:\\...\\app.exe");
 }
 
 class TIconWatch {

@@ -265,6 +265,8 @@ TEST(Form, BelongsToTheApplicationWindowAndTakesItsBorderAndPlace) {
   TRect area = Screen.WorkAreaRect();
   EXPECT_EQ(form->Left(), area.Left + (area.Width() - 200) / 2);
   EXPECT_EQ(Screen.Forms(Screen.FormCount() - 1), form.get());
+  EXPECT_EQ(Screen.ActiveForm(), form.get());
+  EXPECT_TRUE(form->Active());
 
   form->SetBorderStyle(bsNone);
   window = form->Handle();

@@ -5,10 +5,13 @@
 #include "vcl/bitmap.h"
 #include "vcl/forms.h"
 
-std::wstring SaveWindowScreenshot(HWND window, const std::wstring& folder, const std::wstring& name) {
+std::wstring SaveWindowScreenshot(HWND window, const std::wstring& folder, const std::wstring& name,
+                                  bool repaint) {
   CreateDirectoryW(folder.c_str(), nullptr);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  RunPendingMessages();
+  if (repaint) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RunPendingMessages();
+  }
   RECT rect;
   GetWindowRect(window, &rect);
   int width = rect.right - rect.left;

@@ -7,9 +7,11 @@
 #include <functional>
 #include <string>
 
-// Paints the window now and writes what it shows to Folder\Name.bmp,
-// making the folder when missing. Answers the file's path.
-std::wstring SaveWindowScreenshot(HWND window, const std::wstring& folder, const std::wstring& name);
+// Paints the window now (unless Repaint is false, for a window of another
+// thread such as an open menu) and writes what it shows to
+// Folder\Name.bmp, making the folder when missing. Answers the file's path.
+std::wstring SaveWindowScreenshot(HWND window, const std::wstring& folder, const std::wstring& name,
+                                  bool repaint = true);
 
 // The colour (0x00BBGGRR) the window shows at a client point.
 COLORREF WindowPixel(HWND window, int x, int y);

@@ -939,23 +939,25 @@ void TWinControl::WndProc(TMessage& message) {
   TControl::WndProc(message);
 }
 
-bool TWinControl::DoKeyDown(WORD& key, TShiftState shift) {
+TWinControl* TWinControl::PreviewForm() const {
   TCustomForm* form = GetParentForm();
-  if (form && form != this && form->KeyPreview && static_cast<TWinControl*>(form)->DoKeyDown(key, shift)) return true;
+  return form && form != this && form->KeyPreview ? form : nullptr;
+}
+
+bool TWinControl::DoKeyDown(WORD& key, TShiftState shift) {
+  if (TWinControl* form = PreviewForm(); form && form->DoKeyDown(key, shift)) return true;
   KeyDown(key, shift);
   return key == 0;
 }
 
 bool TWinControl::DoKeyUp(WORD& key, TShiftState shift) {
-  TCustomForm* form = GetParentForm();
-  if (form && form != this && form->KeyPreview && static_cast<TWinControl*>(form)->DoKeyUp(key, shift)) return true;
+  if (TWinControl* form = PreviewForm(); form && form->DoKeyUp(key, shift)) return true;
   KeyUp(key, shift);
   return key == 0;
 }
 
 bool TWinControl::DoKeyPress(wchar_t& key) {
-  TCustomForm* form = GetParentForm();
-  if (form && form != this && form->KeyPreview && static_cast<TWinControl*>(form)->DoKeyPress(key)) return true;
+  if (TWinControl* form = PreviewForm(); form && form->DoKeyPress(key)) return true;
   KeyPress(key);
   return key == 0;
 }
@@ -1028,6 +1030,19 @@ void TControlCanvas::FreeHandle() {
   held.erase(std::remove(held.begin(), held.end(), this), held.end());
 }
 
+void TControlCanvas::PaintOn(HDC dc, const std::function<void()>& paint) {
+  FreeHandle();
+  SetHandle(dc);
+  try {
+    Font()->Assign(control_->Font());
+    paint();
+  } catch (...) {
+    SetHandle(nullptr);
+    throw;
+  }
+  SetHandle(nullptr);
+}
+
 void TControlCanvas::FreeDeviceContexts() {
   auto held = HeldCanvases();
   for (TControlCanvas* canvas : held) canvas->FreeHandle();
@@ -1043,16 +1058,7 @@ TControlCanvas* TGraphicControl::Canvas() const { return canvas_; }
 
 void TGraphicControl::WndProc(TMessage& message) {
   if (message.Msg == WM_PAINT) {
-    canvas_->FreeHandle();
-    canvas_->SetHandle(reinterpret_cast<HDC>(message.WParam));
-    try {
-      canvas_->Font()->Assign(Font());
-      Paint();
-    } catch (...) {
-      canvas_->SetHandle(nullptr);
-      throw;
-    }
-    canvas_->SetHandle(nullptr);
+    canvas_->PaintOn(reinterpret_cast<HDC>(message.WParam), [this] { Paint(); });
     return;
   }
   TControl::WndProc(message);
@@ -1069,14 +1075,5 @@ TCustomControl::~TCustomControl() { canvas_->Free(); }
 TControlCanvas* TCustomControl::Canvas() const { return canvas_; }
 
 void TCustomControl::PaintWindow(HDC dc) {
-  canvas_->FreeHandle();
-  canvas_->SetHandle(dc);
-  try {
-    canvas_->Font()->Assign(Font());
-    Paint();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
+  canvas_->PaintOn(dc, [this] { Paint(); });
 }

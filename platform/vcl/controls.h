@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,8 @@ class TWinControl : public TControl {
   void HandleSetCursor(TMessage& message);
   void HandleKeyNotification(TMessage& message);
   void PaintHandler(TMessage& message);
+  // The form that sees this control's keys first (KeyPreview), if any.
+  TWinControl* PreviewForm() const;
 
   std::vector<TControl*> controls_;
   WNDPROC defProc_ = nullptr;
@@ -378,6 +381,9 @@ class TControlCanvas : public TCanvas {
   TControl* Control() const { return control_; }
   // Lets go of a context asked from the window.
   void FreeHandle();
+  // Runs Paint with the canvas on DC (a paint or item-drawing context) and
+  // the control's font, and lets the context go afterwards.
+  void PaintOn(HDC dc, const std::function<void()>& paint);
   // Frees every context held by control canvases.
   static void FreeDeviceContexts();
 

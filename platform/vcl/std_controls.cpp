@@ -334,7 +334,7 @@ void TCustomComboBox::CloseUp() {
 }
 
 void TCustomComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
-  if (OnDrawItem) {
+  if (OnDrawItem && index >= 0) {
     OnDrawItem(this, index, rect, state);
     return;
   }
@@ -367,31 +367,24 @@ void TCustomComboBox::ComboNotification(TMessage& message) {
   }
 }
 
+void TCustomComboBox::DrawItemFocus(TRect rect, TOwnerDrawState state) {
+  if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas_->DrawFocusRect(rect);
+}
+
 void TCustomComboBox::DrawItemMessage(TMessage& message) {
   auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(message.LParam);
   TOwnerDrawState state = TOwnerDrawState::FromBits(item->itemState & 0xFFFF);
-  canvas_->FreeHandle();
-  canvas_->SetHandle(item->hDC);
   TRect rect{static_cast<int>(item->rcItem.left), static_cast<int>(item->rcItem.top),
              static_cast<int>(item->rcItem.right), static_cast<int>(item->rcItem.bottom)};
-  try {
-    canvas_->Font()->Assign(Font());
+  canvas_->PaintOn(item->hDC, [&] {
     canvas_->Brush()->SetColor(Color());
     if (state.Contains(odSelected)) {
       canvas_->Brush()->SetColor(clHighlight);
       canvas_->Font()->SetColor(clHighlightText);
     }
-    if (static_cast<int>(item->itemID) >= 0) {
-      DrawItem(static_cast<int>(item->itemID), rect, state);
-    } else {
-      canvas_->FillRect(rect);
-    }
-    if (state.Contains(odFocused) && !state.Contains(odNoFocusRect)) canvas_->DrawFocusRect(rect);
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
+    DrawItem(static_cast<int>(item->itemID), rect, state);
+    DrawItemFocus(rect, state);
+  });
   message.Result = TRUE;
 }
 

@@ -170,8 +170,12 @@ class TCustomComboBox : public TWinControl {
   virtual void Select();
   virtual void DropDown();
   virtual void CloseUp();
+  // Index -1: the edit field without a selection (only filled; OnDrawItem
+  // is asked about items only).
   virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
   virtual void MeasureItem(int index, int& height);
+  // The focus rectangle of a drawn item (a dotted frame when focused).
+  virtual void DrawItemFocus(TRect rect, TOwnerDrawState state);
   // CN_COMMAND of the window: the notification code is HIWORD(WParam).
   virtual void ComboNotification(TMessage& message);
 

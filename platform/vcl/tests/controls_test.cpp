@@ -210,6 +210,30 @@ TEST(Edit, ReportsChangesOfItsTextAndTakesItsParentsFont) {
   EXPECT_EQ(edit->Font()->Height(), -20);
 }
 
+TEST(Label, SizesItselfToItsCaptionAndKeepsItsRightEdgeWhenRightAligned) {
+  TObjectPtr<TForm> form(TForm::Create(nullptr));
+  TCustomLabel* label = TCustomLabel::Create(form.get());
+  label->SetParent(form.get());
+  label->SetBounds(100, 10, 65, 17);
+  label->SetCaption(L"&Name:");
+  TObjectPtr<TBitmap> bitmap(TBitmap::Create());
+  bitmap->SetSize(1, 1);
+  TCanvas* canvas = bitmap->Canvas();
+  canvas->Font()->Assign(label->Font());
+  TRect measured{0, 0, 65, 17};
+  canvas->DrawText(L"&Name:", measured, DT_CALCRECT | DT_EXPANDTABS);
+  EXPECT_EQ(label->Width(), measured.Width());
+  EXPECT_EQ(label->Height(), measured.Height());
+  int right = label->Left() + label->Width();
+  label->SetAlignment(taRightJustify);
+  label->SetCaption(L"&Name of the item:");
+  EXPECT_EQ(label->Left() + label->Width(), right);
+  EXPECT_GT(label->Width(), measured.Width());
+  label->SetAutoSize(false);
+  label->SetCaption(L"x");
+  EXPECT_GT(label->Width(), measured.Width());
+}
+
 TEST(WinControl, LaysOutAlignedControlsInTheClientArea) {
   TObjectPtr<TForm> form(TForm::Create(nullptr));
   form->SetClientWidth(300);

@@ -194,38 +194,21 @@ void TVelmarCustomComboBox::DrawStyledItem(int index, TRect rect, TOwnerDrawStat
   }
 }
 
+void TVelmarCustomComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
+  if (drawStyle_ == vcdStyled) {
+    DrawStyledItem(index, rect, state);
+  } else {
+    inherited::DrawItem(index, rect, state);
+  }
+}
+
+void TVelmarCustomComboBox::DrawItemFocus(TRect rect, TOwnerDrawState state) {
+  // A styled item draws its own, thicker focus outline.
+  if (drawStyle_ != vcdStyled) inherited::DrawItemFocus(rect, state);
+}
+
 void TVelmarCustomComboBox::WndProc(TMessage& message) {
-  if (drawStyle_ == vcdStyled && message.Msg == CN_MEASUREITEM) {
-    auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
-    item->itemHeight = static_cast<UINT>(MeasureItemHeight(static_cast<int>(item->itemID)));
-    message.Result = TRUE;
-    return;
-  }
-  if (drawStyle_ == vcdStyled && message.Msg == CN_DRAWITEM) {
-    auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(message.LParam);
-    TOwnerDrawState state = TOwnerDrawState::FromBits(item->itemState & 0xFFFF);
-    TControlCanvas* canvas = Canvas();
-    canvas->FreeHandle();
-    canvas->SetHandle(item->hDC);
-    TRect rect{static_cast<int>(item->rcItem.left), static_cast<int>(item->rcItem.top),
-               static_cast<int>(item->rcItem.right), static_cast<int>(item->rcItem.bottom)};
-    try {
-      canvas->Font()->Assign(Font());
-      canvas->Brush()->SetColor(Color());
-      if (state.Contains(odSelected)) {
-        canvas->Brush()->SetColor(clHighlight);
-        canvas->Font()->SetColor(clHighlightText);
-      }
-      DrawStyledItem(static_cast<int>(item->itemID), rect, state);
-    } catch (...) {
-      canvas->SetHandle(nullptr);
-      throw;
-    }
-    canvas->SetHandle(nullptr);
-    message.Result = TRUE;
-    return;
-  }
-  if (drawStyle_ == vcdOwnerDrawVariable && message.Msg == CN_MEASUREITEM) {
+  if ((drawStyle_ == vcdStyled || drawStyle_ == vcdOwnerDrawVariable) && message.Msg == CN_MEASUREITEM) {
     auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
     item->itemHeight = static_cast<UINT>(MeasureItemHeight(static_cast<int>(item->itemID)));
     message.Result = TRUE;

@@ -83,6 +83,8 @@ class TVelmarCustomComboBox : public TCustomComboBox {
   // A styled item: the style from OnGetItemStyle, then image or icon,
   // swatch, caption, comment, separator line and focus.
   virtual void DrawStyledItem(int index, TRect rect, TOwnerDrawState state);
+  void DrawItem(int index, TRect rect, TOwnerDrawState state) override;
+  void DrawItemFocus(TRect rect, TOwnerDrawState state) override;
 
  private:
   void ImagesChanged(TObject* sender);

@@ -108,19 +108,18 @@ void TVelmarTheme::DrawClassicButton(HDC dc, const TRect& rect, bool focused, in
   RECT r{rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
   if (state == vbsPressed || state == vbsFocused) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_MONO | BF_ADJUST | BF_RECT);
   DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | flags);
-  if (focused) {
-    RECT focus{rect.Left + 3, rect.Top + 3, rect.Right - 3, rect.Bottom - 3};
-    DrawFocusRect(dc, &focus);
-  }
+  if (focused) DrawFocusInside(dc, rect);
+}
+
+void TVelmarTheme::DrawFocusInside(HDC dc, const TRect& rect) {
+  RECT focus{rect.Left + 3, rect.Top + 3, rect.Right - 3, rect.Bottom - 3};
+  DrawFocusRect(dc, &focus);
 }
 
 void TVelmarTheme::DrawPushButton(HDC dc, const TRect& rect, bool focused, int state) {
   if (available_ && GetThemeHandle(vtcButton)) {
     DrawThemePart(dc, rect, vtcButton, 1, ThemedButtonState(state));
-    if (focused) {
-      RECT focus{rect.Left + 3, rect.Top + 3, rect.Right - 3, rect.Bottom - 3};
-      DrawFocusRect(dc, &focus);
-    }
+    if (focused) DrawFocusInside(dc, rect);
     return;
   }
   DrawClassicButton(dc, rect, focused, state, ClassicPushButtonFlags(state));
@@ -129,10 +128,7 @@ void TVelmarTheme::DrawPushButton(HDC dc, const TRect& rect, bool focused, int s
 void TVelmarTheme::DrawToolButton(HDC dc, const TRect& rect, bool focused, int state) {
   if (available_ && GetThemeHandle(vtcButton)) {
     DrawThemePart(dc, rect, vtcToolBar, 2, ThemedButtonState(state));
-    if (focused) {
-      RECT focus{rect.Left + 3, rect.Top + 3, rect.Right - 3, rect.Bottom - 3};
-      DrawFocusRect(dc, &focus);
-    }
+    if (focused) DrawFocusInside(dc, rect);
     return;
   }
   int flags = ClassicToolButtonFlags(state);

@@ -63,6 +63,7 @@ class TVelmarTheme : public TObject {
 
  private:
   void DrawClassicButton(HDC dc, const TRect& rect, bool focused, int state, UINT flags);
+  static void DrawFocusInside(HDC dc, const TRect& rect);
 
   TVelmarThemeEntries entries_;
   bool available_;

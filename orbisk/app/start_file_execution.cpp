@@ -13,25 +13,11 @@
 
 namespace {
 
-INT_PTR SystemShellExecute(const std::wstring& file, const std::wstring& parameters, const std::wstring& directory,
-                           int showCommand) {
-  HINSTANCE result = ShellExecuteW(nullptr, nullptr, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                                   directory.empty() ? nullptr : directory.c_str(), showCommand);
-  return reinterpret_cast<INT_PTR>(result);
-}
-
-TShellExecuteProc& ShellSeam() {
-  static TShellExecuteProc proc;
-  return proc;
-}
-
 TCreateProcessWithLogonW runAsSeam = nullptr;
 
 INT_PTR ShellStart(const std::wstring& file, const std::wstring& parameters, const std::wstring& directory,
                    int showCommand) {
-  const TShellExecuteProc& seam = ShellSeam();
-  return seam ? seam(file, parameters, directory, showCommand)
-              : SystemShellExecute(file, parameters, directory, showCommand);
+  return ShellExecuteThroughSeam(nullptr, file, parameters, directory, showCommand);
 }
 
 // Wipes a password that the caller handed over.
@@ -95,12 +81,6 @@ std::wstring RunAsCommandLine(const std::wstring& fullPath, const std::wstring& 
   std::wstring commandLine = L"\"" + fullPath + L"\"";
   if (!parameters.empty()) commandLine += L" " + parameters;
   return commandLine;
-}
-
-TShellExecuteProc SetShellExecuteProc(TShellExecuteProc proc) {
-  TShellExecuteProc previous = std::move(ShellSeam());
-  ShellSeam() = std::move(proc);
-  return previous;
 }
 
 TCreateProcessWithLogonW SetRunAsEntry(TCreateProcessWithLogonW entry) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "orbisk/app/start_lists.h"
+#include "orbisk/library/shell_execute.h"
 #include "orbisk/library/system_utils.h"
 
 // The autorun occasions handed to TStartItem::AutoRun.
@@ -34,15 +35,10 @@ std::wstring PathFolder(const std::wstring& path);
 // the parameters when there are any.
 std::wstring RunAsCommandLine(const std::wstring& fullPath, const std::wstring& parameters);
 
-// The seams of a start. The shell seam gets what the shell's execute
-// operation would (file, parameters, working folder, show command) and
-// answers as it does (above 32: success); empty restores the shell. The
-// run-as seam replaces the system's logon-start entry point; nullptr
-// restores it. Both answer the previous seam.
-using TShellExecuteProc =
-    std::function<INT_PTR(const std::wstring& file, const std::wstring& parameters, const std::wstring& directory,
-                          int showCommand)>;
-TShellExecuteProc SetShellExecuteProc(TShellExecuteProc proc);
+// The seams of a start: the shell's (SetShellExecuteProc, shared with the
+// library's web links) and the run-as seam, which replaces the system's
+// logon-start entry point; nullptr restores it and the previous one is
+// answered.
 TCreateProcessWithLogonW SetRunAsEntry(TCreateProcessWithLogonW entry);
 
 // What a start does after a success, by the item's ExecutionAction (0: the

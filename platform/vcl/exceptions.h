@@ -39,6 +39,12 @@ VCL_EXCEPTION(EReadError, EStreamError);
 VCL_EXCEPTION(EWriteError, EStreamError);
 VCL_EXCEPTION(ERegistryException, Exception);
 VCL_EXCEPTION(EOSError, Exception);
+VCL_EXCEPTION(EInvalidCast, Exception);
+VCL_EXCEPTION(EInvalidOperation, Exception);
+VCL_EXCEPTION(EAbstractError, Exception);
+VCL_EXCEPTION(EComponentError, Exception);
+VCL_EXCEPTION(EMenuError, Exception);
+VCL_EXCEPTION(EOutOfResources, EOSError);
 
 // File errors keep the system's error code, so a caller can tell a missing
 // file from a locked one.

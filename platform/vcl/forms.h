@@ -1,56 +1,153 @@
-// Forms, the screen with its monitors, and the application object of the
-// class library, as far as the program needs them: a form's bounds, client
-// size and window state (kept on the window once it has one), the monitors'
-// work areas, and the application's message box.
+// Forms, the screen and the application object of the class library.
+//
+// A form is a top-level window owned by the application's hidden window
+// (when Application.Initialize made one). Forms are built in code: the
+// constructor of a form class creates its components (owner, name, parent,
+// designed values) while the form is loading; once the whole constructor
+// chain has run, Loaded is called on the form and on each component in the
+// order of creation, then OnCreate. Make forms with Create.
 #pragma once
 
 #include <windows.h>
 
+#include <exception>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "vcl/controls.h"
 #include "vcl/geometry.h"
-#include "vcl/persistent.h"
+#include "vcl/strings.h"
 
 VCL_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized);
+VCL_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin);
+VCL_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp);
+using TBorderIcons = TSet<TBorderIcon>;
+VCL_ENUM(TFormStyle, fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop);
+VCL_ENUM(TPosition, poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+         poMainFormCenter, poOwnerFormCenter);
+VCL_ENUM(TCloseAction, caNone, caHide, caFree, caMinimize);
 
-class TCustomForm : public TComponent {
-  VCL_CLASS(TCustomForm, TComponent)
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = IDOK;
+constexpr TModalResult mrCancel = IDCANCEL;
+constexpr TModalResult mrAbort = IDABORT;
+constexpr TModalResult mrRetry = IDRETRY;
+constexpr TModalResult mrIgnore = IDIGNORE;
+constexpr TModalResult mrYes = IDYES;
+constexpr TModalResult mrNo = IDNO;
+
+using TCloseEvent = TMethodPointer<void(TObject* sender, TCloseAction& action)>;
+using TCloseQueryEvent = TMethodPointer<void(TObject* sender, bool& canClose)>;
+
+class TCustomForm : public TWinControl {
+  VCL_CLASS(TCustomForm, TWinControl)
  public:
+  // Starts loading (see above) and joins Screen's forms; hidden.
   explicit TCustomForm(TComponent* owner);
   ~TCustomForm() override;
+  // Loaded for the form and its designed components, then OnCreate.
+  void AfterConstruction() override;
+  // OnDestroy, then the components go.
+  void BeforeDestruction() override;
 
-  // Creates the form's window (a plain top-level window) on first use.
-  HWND Handle();
-  bool HandleAllocated() const { return handle_ != nullptr; }
-
-  int Left() const;
-  int Top() const;
-  int Width() const;
-  int Height() const;
-  int ClientWidth() const;
-  int ClientHeight() const;
-  void SetBounds(int left, int top, int width, int height);
-  void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-  void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
-  void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
-  void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
-  void SetClientWidth(int width) { SetWidth(width + (Width() - ClientWidth())); }
-  void SetClientHeight(int height) { SetHeight(height + (Height() - ClientHeight())); }
-
+  // Before the window exists, the client size is the whole size; a
+  // client size set then is kept for the window when it is made.
+  TRect ClientRect() const override;
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetClientWidth(int width) override;
+  void SetClientHeight(int height) override;
   TWindowState WindowState() const { return windowState_; }
   void SetWindowState(TWindowState state);
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style);
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons);
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle style);
+  TPosition Position = poDesigned;
+  // Keys of the form's controls reach the form's key events first.
+  bool KeyPreview = false;
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult result) { modalResult_ = result; }
+  TWinControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TWinControl* control);
+  bool Active() const { return active_; }
+  TControlCanvas* Canvas() const;
+
+  // Show: visible and in front. Hide: OnHide, then hidden.
+  void SetVisible(bool visible) override;
+  void Show();
+  void BringToFront();
+  // Modal: ModalResult becomes mrCancel. Otherwise OnCloseQuery may refuse,
+  // OnClose chooses the action (caHide by default).
+  void Close();
+  virtual bool CloseQuery();
+  // Shows the form and runs messages until ModalResult is set (a close
+  // gives mrCancel, so does the end of the application); every other
+  // visible window of the thread is disabled meanwhile. Raises
+  // EInvalidOperation "Cannot make a visible window modal" for a shown form.
+  virtual int ShowModal();
+  bool Modal() const { return modal_; }
+  // Frees the form once the messages waiting now are handled.
+  void Release();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnPaint;
+
+  void WndProc(TMessage& message) override;
+
+  // Told by its controls.
+  void ControlFocused(TWinControl* control) { activeControl_ = control; }
+  void ControlRemoved(TControl* control);
+
+  static void DeclareProperties(TPropertyBuilder<TCustomForm>& p) {
+    p.Property("BorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle).Default(bsSizeable);
+    p.Property("FormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle).Default(fsNormal);
+    p.Property("KeyPreview", &TCustomForm::KeyPreview).Default(false);
+    p.Property("Position", &TCustomForm::Position).Default(poDesigned);
+    p.Property("WindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState).Default(wsNormal);
+  }
 
  protected:
-  virtual DWORD WindowStyle() const { return WS_OVERLAPPEDWINDOW; }
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void UpdateBounds() override;
+  void PaintWindow(HDC dc) override;
+  virtual void Paint();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void DoClose(TCloseAction& action);
+  virtual void Activate();
+  virtual void Deactivate();
+  // Moves the focus to the next (or previous) control that takes it.
+  void SelectNext(bool forward);
 
  private:
-  void ReadBoundsFromWindow() const;
+  void CloseModal();
+  void PlaceForShowing();
 
-  HWND handle_ = nullptr;
-  mutable TRect bounds_{0, 0, 320, 240};
-  mutable TRect clientFrame_{};  // client inset from the outer bounds
+  TControlCanvas* canvas_;
   TWindowState windowState_ = wsNormal;
+  TFormBorderStyle borderStyle_ = bsSizeable;
+  TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
+  TFormStyle formStyle_ = fsNormal;
+  TModalResult modalResult_ = mrNone;
+  TWinControl* activeControl_ = nullptr;
+  bool active_ = false;
+  bool modal_ = false;
+  bool placed_ = false;
+  int wantedClientWidth_ = -1;
+  int wantedClientHeight_ = -1;
 };
 
 class TForm : public TCustomForm {
@@ -77,28 +174,114 @@ class TMonitor {
 
 class TScreen {
  public:
+  TScreen();
+  ~TScreen();
+
   // The monitors as the system enumerates them (asked anew on each call).
   std::vector<TMonitor> Monitors() const;
   int MonitorCount() const { return static_cast<int>(Monitors().size()); }
   // The work area of the primary monitor.
   TRect WorkAreaRect() const;
+  // The primary screen's size.
+  int Width() const;
+  int Height() const;
+  int PixelsPerInch() const;
+
+  // Every form, in the order of creation.
+  int FormCount() const { return static_cast<int>(forms_.size()); }
+  TCustomForm* Forms(int index) const { return forms_.at(index); }
+  // The form whose window was activated last (nullptr when it went).
+  TCustomForm* ActiveForm() const { return activeForm_; }
+
+  // The cursor of the whole program; crDefault lets each control choose.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+  // The handle of a cursor number (the arrow for an unknown one).
+  HCURSOR Cursors(TCursor cursor) const;
+  void SetCursors(TCursor cursor, HCURSOR handle);
+
+  // The installed font families, sorted; read on first use. A test may
+  // change the list; ResetFonts reads it again.
+  TWideStrings* Fonts();
+  void ResetFonts();
+  // The system's menu font, read on first use.
+  TFont* MenuFont();
+
+  void AddForm(TCustomForm* form);
+  void RemoveForm(TCustomForm* form);
+  void SetActiveForm(TCustomForm* form) { activeForm_ = form; }
+
+ private:
+  std::vector<TCustomForm*> forms_;
+  TCustomForm* activeForm_ = nullptr;
+  TCursor cursor_ = crDefault;
+  std::map<TCursor, HCURSOR> cursors_;
+  TWideStringList* fonts_ = nullptr;
+  TFont* menuFont_ = nullptr;
 };
 
 extern TScreen Screen;
 
+using TIdleEvent = TMethodPointer<void(TObject* sender, bool& done)>;
+using TExceptionEvent = TMethodPointer<void(TObject* sender, const std::exception& error)>;
+
 class TApplication {
  public:
+  // Makes the application's hidden window (class "TApplication"); once.
+  void Initialize();
   // The application's message box; goes through ShowMessageBox, so tests
   // can answer it.
   int MessageBox(const std::wstring& text, const std::wstring& caption, UINT flags);
   HWND Handle() const { return handle_; }
   void SetHandle(HWND handle) { handle_ = handle; }
   const std::wstring& Title() const { return title_; }
-  void SetTitle(const std::wstring& title) { title_ = title; }
+  void SetTitle(const std::wstring& title);
+  // Milliseconds the mouse rests before a hint shows.
+  int HintPause = 500;
+
+  // Takes one waiting message and handles it; false when none waited. A
+  // quit message ends the application (Terminated).
+  bool ProcessMessage();
+  // Handles every waiting message.
+  void ProcessMessages();
+  // Handles one message, or runs the idle step and waits for the next.
+  void HandleMessage();
+  // Keys (0x100 to 0x108) go first to the control they belong to, as
+  // message + 0xBC00: to the window that has the mouse captured when it is
+  // this program's, else to the first window up the parent chain that is
+  // a control of the library (the message's own window when none is).
+  // True when that control took the key, which is then not dispatched.
+  bool IsKeyMsg(MSG& msg);
+  // The idle step: mouse enter and leave, canvases let go, OnIdle, and a
+  // wait for the next message unless OnIdle cleared Done.
+  void Idle();
+  bool Terminated() const { return terminated_; }
+  void SetTerminated(bool terminated) { terminated_ = terminated; }
+  // Posts the quit message.
+  void Terminate();
+
+  // Shows the exception being handled (call inside a catch) in an error
+  // box, unless OnException takes it.
+  void HandleException(TObject* sender);
+  void ShowException(const std::wstring& message);
+
+  TIdleEvent OnIdle;
+  TExceptionEvent OnException;
+
+  // The control under the mouse: a change sends CM_MOUSELEAVE to the old
+  // one and CM_MOUSEENTER to the new one.
+  TControl* MouseControl() const { return mouseControl_; }
+  void NoteMouseControl(TControl* control);
+  void ControlDestroyed(TControl* control);
 
  private:
+  void CheckMouseControl();
+
   HWND handle_ = nullptr;
   std::wstring title_;
+  bool terminated_ = false;
+  TControl* mouseControl_ = nullptr;
+  POINT lastCursor_{-1, -1};
 };
 
 extern TApplication Application;

@@ -112,6 +112,16 @@ class TStringsOf : public TPersistent {
     return i < 0 ? S() : Get(i).substr(Names(i).size() + 1);
   }
 
+  // While updates are held, a list tells no change; the last EndUpdate
+  // tells one.
+  void BeginUpdate() {
+    if (updateCount_++ == 0) SetUpdateState(true);
+  }
+  void EndUpdate() {
+    if (updateCount_ > 0 && --updateCount_ == 0) SetUpdateState(false);
+  }
+  int UpdateCount() const { return updateCount_; }
+
   // All lines, each followed by CR LF.
   S Text() const {
     S text;
@@ -125,6 +135,11 @@ class TStringsOf : public TPersistent {
   // Replaces the lines by the lines of Text, split at CR LF, CR or LF; a
   // break at the very end adds no empty line.
   void SetText(const S& text) {
+    BeginUpdate();
+    struct TEnd {
+      TStringsOf* list;
+      ~TEnd() { list->EndUpdate(); }
+    } end{this};
     Clear();
     size_t start = 0;
     size_t i = 0;
@@ -152,6 +167,11 @@ class TStringsOf : public TPersistent {
   void Assign(TPersistent* source) override {
     if (auto* other = dynamic_cast<TStringsOf*>(source)) {
       if (other == this) return;
+      BeginUpdate();
+      struct TEnd {
+        TStringsOf* list;
+        ~TEnd() { list->EndUpdate(); }
+      } end{this};
       Clear();
       AddStrings(*other);
       return;
@@ -161,6 +181,10 @@ class TStringsOf : public TPersistent {
 
  protected:
   virtual int CompareStrings(const S& a, const S& b) const { return vcl_detail::TStringsTraits<S>::CompareText(a, b); }
+  virtual void SetUpdateState(bool updating) { (void)updating; }
+
+ private:
+  int updateCount_ = 0;
 };
 
 template <class S>
@@ -183,14 +207,22 @@ class TStringListOf : public TStringsOf<S> {
   explicit TStringListOf(bool ownsObjects) : ownsObjects_(ownsObjects) {}
   ~TStringListOf() override { FreeObjects(); }
 
+  // Told after every change of the lines (once per update, see
+  // BeginUpdate).
+  TNotifyEvent OnChange;
+
   int Count() const override { return static_cast<int>(items_.size()); }
   S Get(int index) const override { return At(index).text; }
   void Put(int index, const S& text) override {
     if (sorted_) throw EListError("Operation not allowed on sorted list");
     At(index).text = text;
+    Changed();
   }
   TObject* GetObject(int index) const override { return At(index).object; }
-  void PutObject(int index, TObject* object) override { At(index).object = object; }
+  void PutObject(int index, TObject* object) override {
+    At(index).object = object;
+    Changed();
+  }
   void InsertObject(int index, const S& text, TObject* object) override {
     if (sorted_) throw EListError("Operation not allowed on sorted list");
     InsertItem(index, text, object);
@@ -213,10 +245,13 @@ class TStringListOf : public TStringsOf<S> {
     TObject* object = At(index).object;
     items_.erase(items_.begin() + index);
     if (ownsObjects_ && object) object->Free();
+    Changed();
   }
   void Clear() override {
+    if (items_.empty()) return;
     FreeObjects();
     items_.clear();
+    Changed();
   }
   int IndexOf(const S& text) const override {
     if (!sorted_) return TStringsOf<S>::IndexOf(text);
@@ -227,6 +262,7 @@ class TStringListOf : public TStringsOf<S> {
     At(a);
     At(b);
     std::swap(items_[a], items_[b]);
+    Changed();
   }
 
   // Binary search of a sorted list: true when found; Index is the position
@@ -283,9 +319,17 @@ class TStringListOf : public TStringsOf<S> {
     sorted.reserve(items_.size());
     for (int i : order) sorted.push_back(items_[i]);
     items_ = std::move(sorted);
+    Changed();
   }
 
  protected:
+  void SetUpdateState(bool updating) override {
+    if (!updating) Changed();
+  }
+  void Changed() {
+    if (this->UpdateCount() == 0 && OnChange) OnChange(this);
+  }
+
   int CompareStrings(const S& a, const S& b) const override {
     return caseSensitive_ ? vcl_detail::TStringsTraits<S>::CompareStr(a, b)
                           : vcl_detail::TStringsTraits<S>::CompareText(a, b);
@@ -307,6 +351,7 @@ class TStringListOf : public TStringsOf<S> {
   void InsertItem(int index, const S& text, TObject* object) {
     if (index < 0 || index > Count()) vcl_detail::ListIndexError(index);
     items_.insert(items_.begin() + index, Item{text, object});
+    Changed();
   }
   void FreeObjects() {
     if (!ownsObjects_) return;

@@ -13,3 +13,4 @@
 #include "engine/steam_game_server.h"
 #include "engine/steam_stats.h"
 #include "engine/steam_text.h"
+#include "engine/timed_demo.h"

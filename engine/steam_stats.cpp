@@ -64,10 +64,6 @@ void ASteamStatsAndAchievementsBase::GetStatsAndAchievements() {
   unguard;
 }
 
-void ASteamStatsAndAchievementsBase::SetAchievementCompleted(const FString&) {}
-
-void ASteamStatsAndAchievementsBase::FlushAchievementToSteam(const FString&) {}
-
 void ASteamStatsAndAchievementsBase::eventOnStatsAndAchievementsReady() {
   CallEvent(TEXT("OnStatsAndAchievementsReady"));
 }

@@ -2,6 +2,9 @@
 
 #include "engine_test_support.h"
 
+#include <windows.h>
+
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -32,6 +35,8 @@ void EngineTest::Stop() {
   FSteamGameServerSession::DetailsLogCounter = 6;
   SetExpectedPackageDigests(nullptr, 0);
   GIsClient = 0;
+  GIsRequestingExit = 0;
+  appSetSystemTimeHook(nullptr);
 }
 
 void EngineTest::Start(const std::wstring& CommandLine) {
@@ -62,12 +67,14 @@ ULevel* EngineTest::ListeningLevel(const wchar_t* Map) {
   return Level;
 }
 
-std::vector<std::string> EngineTest::SteamCalls() const {
+std::vector<std::string> SteamCallLines() {
   std::vector<std::string> Lines;
   std::istringstream In(SteamControl_CallLog());
   for (std::string Line; std::getline(In, Line);) Lines.push_back(Line);
   return Lines;
 }
+
+std::vector<std::string> EngineTest::SteamCalls() const { return SteamCallLines(); }
 
 int EngineTest::CountSteamCalls(const std::string& Prefix) const {
   int Count = 0;
@@ -96,6 +103,52 @@ ASteamStatsAndAchievementsBase* SpawnStats(ULevel* Level, APlayerController** Co
   Player->SteamStatsAndAchievements = Stats;
   if (Controller) *Controller = Player;
   return Stats;
+}
+
+ASteamStatsAndAchievementsBase* GiveStats(APlayerController* Controller) {
+  ULevel* Level = Controller->XLevel;
+  ASteamStatsAndAchievementsBase* Stats = Level->Spawn<ASteamStatsAndAchievementsBase>(Controller);
+  Controller->SteamStatsAndAchievements = Stats;
+  Stats->MyOwner = Controller;
+  return Stats;
+}
+
+APlayerController* SpawnLocalPlayer(ULevel* Level) {
+  APlayerController* Controller = Level->Spawn<APlayerController>();
+  UViewport* Viewport = ConstructObject<UViewport>(UViewport::StaticClass());
+  Viewport->Actor = Controller;
+  Controller->Player = Viewport;
+  return Controller;
+}
+
+void ConnectAsClient(ULevel* Level, APlayerController* Controller) {
+  Level->GetLevelInfo()->NetMode = NM_Client;
+  Level->NetDriver = ConstructObject<UNetDriver>(UNetDriver::StaticClass());
+  FString Error;
+  ASSERT_TRUE(Level->NetDriver->InitConnect(Level, Level->URL, Error)) << Narrow(*Error);
+  Level->NetDriver->ServerConnection->Actor = Controller;
+}
+
+void CallExported(UObject* Object, const char* ExportName, FFrame& Stack, void* Result) {
+  FARPROC Exported = GetProcAddress(GetModuleHandleW(L"Engine.dll"), ExportName);
+  ASSERT_NE(Exported, nullptr) << ExportName;
+  Native Func;
+  memcpy(&Func, reinterpret_cast<void*>(Exported), sizeof(Func));
+  (Object->*Func)(Stack, Result);
+}
+
+std::string PackageSummaryBytes(DWORD Tag, const FGuid& Guid) {
+  std::string Bytes;
+  auto Put = [&Bytes](DWORD Value) {
+    for (int i = 0; i < 4; i++) Bytes += static_cast<char>((Value >> (8 * i)) & 0xff);
+  };
+  Put(Tag);
+  Put(128 | (29 << 16));
+  Put(1);
+  for (int i = 0; i < 6; i++) Put(0);
+  for (DWORD Part : {Guid.A, Guid.B, Guid.C, Guid.D}) Put(Part);
+  Put(0);
+  return Bytes;
 }
 
 // An object that is neither a class nor a function.

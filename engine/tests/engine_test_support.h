@@ -51,8 +51,28 @@ class EngineTest : public ::testing::Test {
   UEngine* Engine = nullptr;
 };
 
+// The Steam stand-in's calls since the log was last cleared, a line each.
+std::vector<std::string> SteamCallLines();
+
 // The stats actor for a new player controller of Level.
 ASteamStatsAndAchievementsBase* SpawnStats(ULevel* Level, APlayerController** Controller = nullptr);
+// A stats actor owned by Controller, set as its SteamStatsAndAchievements
+// and its MyOwner.
+ASteamStatsAndAchievementsBase* GiveStats(APlayerController* Controller);
+
+// A player controller of Level whose player sits at a viewport.
+APlayerController* SpawnLocalPlayer(ULevel* Level);
+// Makes Level a client's: client net mode, a network driver whose server
+// connection belongs to Controller.
+void ConnectAsClient(ULevel* Level, APlayerController* Controller);
+
+// Runs the native Engine.dll exports as ExportName on Object with the
+// frame's parameters.
+void CallExported(UObject* Object, const char* ExportName, FFrame& Stack, void* Result = nullptr);
+
+// The first bytes of a package file: its summary with Tag, the version word
+// 128 and 29, no names, imports or exports, Guid and no generations.
+std::string PackageSummaryBytes(DWORD Tag, const FGuid& Guid = FGuid());
 
 // A package saved to File (relative to System, its folder made) with a code
 // export when bCode; the loader GetPackageLinker keeps for it.

@@ -159,6 +159,20 @@ FString FFileManagerWindows::GetDefaultDirectory() {
   return FString(Buffer);
 }
 
+TArray<FString> FFileManagerWindows::FindFiles(const TCHAR* Pattern, UBOOL Files, UBOOL Directories) {
+  TArray<FString> Found;
+  WIN32_FIND_DATAW Data;
+  HANDLE Find = FindFirstFileW(Pattern, &Data);
+  if (Find == INVALID_HANDLE_VALUE) return Found;
+  do {
+    UBOOL bDirectory = (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (bDirectory && (appStrcmp(Data.cFileName, TEXT(".")) == 0 || appStrcmp(Data.cFileName, TEXT("..")) == 0)) continue;
+    if (bDirectory ? Directories : Files) Found.AddItem(FString(Data.cFileName));
+  } while (FindNextFileW(Find, &Data));
+  FindClose(Find);
+  return Found;
+}
+
 namespace {
 
 INT FileNameStart(const TCHAR* Filename) {

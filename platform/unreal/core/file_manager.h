@@ -33,6 +33,9 @@ class CORE_API FFileManager {
   virtual UBOOL Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1) = 0;
   virtual UBOOL MakeDirectory(const TCHAR* Path) = 0;
   virtual FString GetDefaultDirectory() = 0;
+  // The names (without their folder) of the files, or the folders, that a
+  // wildcard pattern such as "..\\Maps\\*.ut2" matches.
+  virtual TArray<FString> FindFiles(const TCHAR* Pattern, UBOOL Files, UBOOL Directories) = 0;
 
   // The client side of Steam, built by the launcher; null when Steam is
   // absent.
@@ -52,6 +55,7 @@ class CORE_API FFileManagerWindows : public FFileManager {
   UBOOL Move(const TCHAR* Dest, const TCHAR* Src, UBOOL Replace = 1) override;
   UBOOL MakeDirectory(const TCHAR* Path) override;
   FString GetDefaultDirectory() override;
+  TArray<FString> FindFiles(const TCHAR* Pattern, UBOOL Files, UBOOL Directories) override;
 };
 
 CORE_API extern FFileManager* GFileManager;

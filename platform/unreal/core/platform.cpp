@@ -4,6 +4,8 @@
 
 #include <objbase.h>
 
+#include <cstdlib>
+
 #include "unreal/core/guard.h"
 #include "unreal/core/objects.h"
 #include "unreal/core/parse.h"
@@ -78,6 +80,12 @@ FSystemTimeHook appSetSystemTimeHook(FSystemTimeHook Hook) {
   GTimeHook = Hook;
   return Previous;
 }
+
+INT appRand() { return rand(); }
+
+UBOOL GIsRequestingExit = 0;
+
+void appRequestExit() { GIsRequestingExit = 1; }
 
 FString appSkipProgramName(const TCHAR* CommandLine) {
   const TCHAR* At = CommandLine;

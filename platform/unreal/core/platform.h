@@ -42,6 +42,14 @@ typedef void (*FSystemTimeHook)(INT& Year, INT& Month, INT& DayOfWeek, INT& Day,
 CORE_API void appSystemTime(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec);
 CORE_API FSystemTimeHook appSetSystemTimeHook(FSystemTimeHook Hook);
 
+// A random integer from 0 to 32767 (the C runtime's generator).
+CORE_API INT appRand();
+
+// Set once something asked the engine to end; the main loop ends the
+// process after the frame.
+CORE_API extern UBOOL GIsRequestingExit;
+CORE_API void appRequestExit();
+
 // What follows the program's name in a command line: a quoted name ends at
 // its closing quote, any other at the first blank; the blanks after it go.
 CORE_API FString appSkipProgramName(const TCHAR* CommandLine);

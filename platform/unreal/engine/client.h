@@ -1,8 +1,10 @@
-// The client: the viewports of a process that plays, and its display
-// settings, kept in the main ini's [Engine.Client].
+// The client: the viewports of a process that plays with their interaction
+// master, and its display settings, kept in the main ini's [Engine.Client].
 #pragma once
 
 #include "unreal/engine/engine_types.h"
+
+class UInteractionMaster;
 
 class ENGINE_API UClient : public UObject {
   DECLARE_CLASS(UClient, UObject, CLASS_Config, Engine)
@@ -11,4 +13,7 @@ class ENGINE_API UClient : public UObject {
   BITFIELD NoDynamicLights : 1;
   // The game's bloom post-processing.
   BITFIELD Bloom : 1;
+  TArray<UViewport*> Viewports;
+  // What every frame's interactions (menus, the console) hang from.
+  UInteractionMaster* InteractionMaster = nullptr;
 };

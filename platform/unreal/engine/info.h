@@ -12,6 +12,8 @@ class ENGINE_API AReplicationInfo : public AInfo {
 class ENGINE_API APlayerReplicationInfo : public AReplicationInfo {
   DECLARE_CLASS(APlayerReplicationInfo, AReplicationInfo, CLASS_NativeReplication, Engine)
  public:
+  // The player's statistics actor, once its Initialize ran.
+  ASteamStatsAndAchievementsBase* SteamStatsAndAchievements = nullptr;
   FString PlayerName;
   FLOAT Score = 0.f;
   INT Kills = 0;
@@ -120,6 +122,7 @@ class ENGINE_API AGameInfo : public AInfo {
 
   // The game's natives, defined by the engine module.
   DECLARE_FUNCTION(execUpdateSteamUserData);
+  DECLARE_FUNCTION(execInitializeSteamStatsAndAchievements);
 };
 
 struct GameInfo_eventIsPassworded_Parms {

@@ -10,6 +10,7 @@
 #include "unreal/engine/line_check.h"
 #include "unreal/engine/net.h"
 
+class UDemoRecDriver;
 class UEngine;
 
 class ENGINE_API ULevel : public UObject {
@@ -35,6 +36,10 @@ class ENGINE_API ULevel : public UObject {
   // The controller for a player who logs in, bound to the player; null with
   // Error when the game refuses.
   APlayerController* SpawnPlayActor(UPlayer* Player, ENetRole RemoteRole, const FURL& InURL, FString& Error);
+  // A text line that arrived on Connection's control channel: from the
+  // server on a client, from a client on a server. The platform's own
+  // texts (log-in and the like) are not part of this stand-in.
+  void NotifyReceivedText(UNetConnection* Connection, const TCHAR* Text);
 
   // Creates and starts the network driver and sets the net mode: a
   // listen server when this process plays, else a dedicated server.
@@ -79,5 +84,7 @@ class ENGINE_API ULevel : public UObject {
   FURL URL;
   UEngine* Engine = nullptr;
   UNetDriver* NetDriver = nullptr;
+  // The driver that records or plays back a demo, or null.
+  UDemoRecDriver* DemoRecDriver = nullptr;
   FLOAT NetStatsSeconds = 0.f;
 };

@@ -22,9 +22,24 @@ class ENGINE_API UPlayer : public UObject {
   virtual void LCDPollButtons();
 };
 
-// The player at this machine.
+// The player at this machine; Actor is its controller.
 class ENGINE_API UViewport : public UPlayer {
   DECLARE_CLASS(UViewport, UPlayer, 0, Engine)
+ public:
+  // Runs a console command of the player; true when the viewport handled
+  // it. Defined by the module that carries the game's changes around the
+  // platform's steps below.
+  UBOOL Exec(const TCHAR* Cmd, FOutputDevice& Ar);
+  // The rendering commands RMODE, REND and SHOW: the platform's viewport
+  // switches what it draws; this one only records the command.
+  UBOOL PlatformExecRendering(const TCHAR* Cmd, FOutputDevice& Ar);
+  // EXEC: every line of the command file (a path relative to the current
+  // folder, quoted or up to a blank) runs through Exec, blank lines
+  // skipped; a file that cannot be read is reported to Ar.
+  UBOOL PlatformExecFile(const TCHAR* Args, FOutputDevice& Ar);
+
+  // The rendering commands carried out, in order.
+  TArray<FString> RenderingCommands;
 };
 
 class ENGINE_API UNetConnection : public UPlayer {
@@ -36,6 +51,16 @@ class ENGINE_API UNetConnection : public UPlayer {
   // The actors that the last network update found relevant to the
   // connection, in the level's order.
   TArray<AActor*> RelevantActors;
+
+  // Queues a text line on the control channel, the way the engine sends its
+  // control texts ("SA N=ACH_One").
+  void Logf(const TCHAR* Fmt, ...);
+  // Sends what is queued at once.
+  void FlushNet();
+  // The control channel's lines: queued and not yet sent, and sent (the
+  // platform's connection opens no socket, so they stay here).
+  TArray<FString> QueuedText;
+  TArray<FString> SentText;
 };
 
 class ENGINE_API UNetDriver : public UObject {
@@ -45,6 +70,9 @@ class ENGINE_API UNetDriver : public UObject {
   UBOOL InitListen(ULevel* InNotify, FURL& ListenURL, FString& Error);
   // A new connection of a client, added to ClientConnections.
   UNetConnection* AddClientConnection();
+  // Connects a client's level to the server of ConnectURL: ServerConnection
+  // is the connection to it; false with Error when it cannot.
+  virtual UBOOL InitConnect(ULevel* InNotify, const FURL& ConnectURL, FString& Error);
 
   TArray<UNetConnection*> ClientConnections;
   UNetConnection* ServerConnection = nullptr;

@@ -136,33 +136,10 @@ IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execGetAchievementComplet
 
 // The script-side copies
 
-// InitStatInt(out int Stat, int NewValue)
-void ASteamStatsAndAchievementsBase::execInitStatInt(FFrame& Stack, RESULT_DECL) {
-  guard(ASteamStatsAndAchievementsBase::execInitStatInt);
-  P_GET_INT_REF(Stat);
-  P_GET_INT(NewValue);
-  P_FINISH;
-  if (!GSteamStatsEnabled) return;
-  *Stat = NewValue;
-  if (bDebugStats) debugf(TEXT("execInitStatInt called - NewValue=%i"), NewValue);
-  unguard;
-}
-IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execInitStatInt)
-
-// InitStatFloat(out float Stat, float NewValue)
-void ASteamStatsAndAchievementsBase::execInitStatFloat(FFrame& Stack, RESULT_DECL) {
-  guard(ASteamStatsAndAchievementsBase::execInitStatFloat);
-  P_GET_FLOAT_REF(Stat);
-  P_GET_FLOAT(NewValue);
-  P_FINISH;
-  if (!GSteamStatsEnabled) return;
-  *Stat = NewValue;
-  if (bDebugStats) debugf(TEXT("execInitStatFloat called - NewValue=%f"), NewValue);
-  unguard;
-}
-IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execInitStatFloat)
-
 namespace {
+
+// The local gate: statistics enabled.
+UBOOL MayInit() { return GSteamStatsEnabled != 0; }
 
 // The set gate: a writable actor, statistics enabled, no cheats.
 UBOOL MaySet(const ASteamStatsAndAchievementsBase* Stats) {
@@ -175,7 +152,38 @@ UBOOL MayWrite(const ASteamStatsAndAchievementsBase* Stats) {
   return Stats->bStatsWritable && GSteamStatsSecurityPassed && !Stats->bUsedCheats;
 }
 
+// Puts NewValue into the script's variable when the gate is open, with the
+// debug line Format (which takes the value).
+template <class T>
+void CopyToScript(const ASteamStatsAndAchievementsBase* Stats, UBOOL bGate, T* Stat, T NewValue, const TCHAR* Format) {
+  if (!bGate) return;
+  *Stat = NewValue;
+  if (Stats->bDebugStats) debugf(Format, NewValue);
+}
+
 }  // namespace
+
+// InitStatInt(out int Stat, int NewValue)
+void ASteamStatsAndAchievementsBase::execInitStatInt(FFrame& Stack, RESULT_DECL) {
+  guard(ASteamStatsAndAchievementsBase::execInitStatInt);
+  P_GET_INT_REF(Stat);
+  P_GET_INT(NewValue);
+  P_FINISH;
+  CopyToScript(this, MayInit(), Stat, NewValue, TEXT("execInitStatInt called - NewValue=%i"));
+  unguard;
+}
+IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execInitStatInt)
+
+// InitStatFloat(out float Stat, float NewValue)
+void ASteamStatsAndAchievementsBase::execInitStatFloat(FFrame& Stack, RESULT_DECL) {
+  guard(ASteamStatsAndAchievementsBase::execInitStatFloat);
+  P_GET_FLOAT_REF(Stat);
+  P_GET_FLOAT(NewValue);
+  P_FINISH;
+  CopyToScript(this, MayInit(), Stat, NewValue, TEXT("execInitStatFloat called - NewValue=%f"));
+  unguard;
+}
+IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execInitStatFloat)
 
 // SetStatInt(out int Stat, int NewValue)
 void ASteamStatsAndAchievementsBase::execSetStatInt(FFrame& Stack, RESULT_DECL) {
@@ -183,9 +191,7 @@ void ASteamStatsAndAchievementsBase::execSetStatInt(FFrame& Stack, RESULT_DECL) 
   P_GET_INT_REF(Stat);
   P_GET_INT(NewValue);
   P_FINISH;
-  if (!MaySet(this)) return;
-  *Stat = NewValue;
-  if (bDebugStats) debugf(TEXT("execSetStatInt called - NewValue=%i"), NewValue);
+  CopyToScript(this, MaySet(this), Stat, NewValue, TEXT("execSetStatInt called - NewValue=%i"));
   unguard;
 }
 IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execSetStatInt)
@@ -196,9 +202,7 @@ void ASteamStatsAndAchievementsBase::execSetStatFloat(FFrame& Stack, RESULT_DECL
   P_GET_FLOAT_REF(Stat);
   P_GET_FLOAT(NewValue);
   P_FINISH;
-  if (!MaySet(this)) return;
-  *Stat = NewValue;
-  if (bDebugStats) debugf(TEXT("execSetStatFloat called - NewValue=%f"), NewValue);
+  CopyToScript(this, MaySet(this), Stat, NewValue, TEXT("execSetStatFloat called - NewValue=%f"));
   unguard;
 }
 IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execSetStatFloat)
@@ -222,7 +226,7 @@ IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execSetStatAverage)
 void ASteamStatsAndAchievementsBase::execSetNetDirty(FFrame& Stack, RESULT_DECL) {
   guard(ASteamStatsAndAchievementsBase::execSetNetDirty);
   P_FINISH;
-  if (GSteamStatsEnabled) bNetDirty = 1;
+  if (MayInit()) bNetDirty = 1;
   unguard;
 }
 IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execSetNetDirty)

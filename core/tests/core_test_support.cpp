@@ -85,6 +85,36 @@ FCoreSession::~FCoreSession() {
   GWarn = &DefaultWarnings;
 }
 
+namespace {
+
+struct FClockTime {
+  INT Year, Month, Day, Hour, Minute, Second;
+} GClockTime;
+
+void ReadFixedClock(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec) {
+  Year = GClockTime.Year;
+  Month = GClockTime.Month;
+  DayOfWeek = 0;
+  Day = GClockTime.Day;
+  Hour = GClockTime.Hour;
+  Min = GClockTime.Minute;
+  Sec = GClockTime.Second;
+  MSec = 0;
+}
+
+}  // namespace
+
+FFixedClock::FFixedClock(INT Year, INT Month, INT Day, INT Hour, INT Minute, INT Second)
+    : Previous(appSetSystemTimeHook(ReadFixedClock)) {
+  Set(Year, Month, Day, Hour, Minute, Second);
+}
+
+FFixedClock::~FFixedClock() { appSetSystemTimeHook(Previous); }
+
+void FFixedClock::Set(INT Year, INT Month, INT Day, INT Hour, INT Minute, INT Second) {
+  GClockTime = FClockTime{Year, Month, Day, Hour, Minute, Second};
+}
+
 std::string Narrow(const std::wstring& Text) {
   std::string Result;
   for (wchar_t Char : Text) Result += Char < 128 ? static_cast<char>(Char) : '?';

@@ -65,6 +65,20 @@ class FCoreSession {
   FOutputDeviceErrorExit Error;
 };
 
+// While it lives, the engine's clock (appSystemTime) reads the local time
+// it was last given, 0 milliseconds into the second.
+class FFixedClock {
+ public:
+  FFixedClock(INT Year, INT Month, INT Day, INT Hour, INT Minute, INT Second);
+  ~FFixedClock();
+  FFixedClock(const FFixedClock&) = delete;
+  FFixedClock& operator=(const FFixedClock&) = delete;
+  void Set(INT Year, INT Month, INT Day, INT Hour, INT Minute, INT Second);
+
+ private:
+  FSystemTimeHook Previous;
+};
+
 // A gtest death-test pattern that matches Text literally.
 std::string LiteralPattern(const std::wstring& Text);
 std::string Narrow(const std::wstring& Text);

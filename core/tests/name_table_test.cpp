@@ -64,22 +64,9 @@ TEST_F(NameTable, HoldsTheHardcodedNamesWithTheirFlags) {
   EXPECT_LT(Session->Log.IndexOf(L"Name subsystem initialized"), Session->Log.IndexOf(L"Version: 3339 (128.29)"));
 }
 
-void At2009May19(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec) {
-  Year = 2009;
-  Month = 5;
-  DayOfWeek = 2;
-  Day = 19;
-  Hour = 17;
-  Min = 4;
-  Sec = 9;
-  MSec = 0;
-}
-
 class ScriptProfile : public StartedCore {
  protected:
-  ScriptProfile() { PreviousClock = appSetSystemTimeHook(At2009May19); }
-  ~ScriptProfile() override { appSetSystemTimeHook(PreviousClock); }
-  FSystemTimeHook PreviousClock;
+  FFixedClock Clock{2009, 5, 19, 17, 4, 9};
 };
 
 TEST_F(ScriptProfile, StopWritesTheRecordingUnderTheGamesName) {

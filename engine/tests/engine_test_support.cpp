@@ -36,7 +36,6 @@ void EngineTest::Stop() {
   SetExpectedPackageDigests(nullptr, 0);
   GIsClient = 0;
   GIsRequestingExit = 0;
-  appSetSystemTimeHook(nullptr);
 }
 
 void EngineTest::Start(const std::wstring& CommandLine) {

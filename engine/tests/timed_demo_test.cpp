@@ -30,20 +30,6 @@ TEST(TimedDemoText, FpsLinesAndTimeStamps) {
   EXPECT_STREQ(*appBenchmarkTimeStamp(2010, 12, 31, 0, 0, 0), L"2010-12-31-00-00-00");
 }
 
-// The local time the clock hook reports.
-INT GNowSecond = 9;
-
-void FixedClock(INT& Year, INT& Month, INT& DayOfWeek, INT& Day, INT& Hour, INT& Min, INT& Sec, INT& MSec) {
-  Year = 2009;
-  Month = 5;
-  DayOfWeek = 2;
-  Day = 19;
-  Hour = 17;
-  Min = 4;
-  Sec = GNowSecond;
-  MSec = 0;
-}
-
 // The engine's log file: lines reach ri2004.log (in the current folder)
 // when the log is flushed.
 class FFileLog : public FOutputDevice {
@@ -80,8 +66,7 @@ class TimedDemo : public EngineTest {
     Start(CommandLine);
     appStrncpy(GMachineCPU, TEXT("Test Processor 3.0 GHz"), ARRAY_COUNT(GMachineCPU));
     appStrncpy(GMachineVideo, TEXT("Test Video Card"), ARRAY_COUNT(GMachineVideo));
-    appSetSystemTimeHook(FixedClock);
-    GNowSecond = 9;
+    Clock.Set(2009, 5, 19, 17, 4, 9);
     Previous = GLog;
     GLog = &FileLog;
   }
@@ -120,6 +105,7 @@ class TimedDemo : public EngineTest {
     return Names;
   }
 
+  FFixedClock Clock{2009, 5, 19, 17, 4, 9};
   FFileLog FileLog;
   FOutputDevice* Previous = nullptr;
 };
@@ -145,7 +131,7 @@ TEST_F(TimedDemo, ExitAfterDemoWritesTheResultsAndAsksToExit) {
 
   // A second run a second later.
   GIsRequestingExit = 0;
-  GNowSecond = 10;
+  Clock.Set(2009, 5, 19, 17, 4, 10);
   PlayDemo();
   EXPECT_TRUE(GIsRequestingExit);
   Benchmark = Tree.Read(L"Benchmark/benchmark.log");

@@ -12,8 +12,6 @@ class ENGINE_API AReplicationInfo : public AInfo {
 class ENGINE_API APlayerReplicationInfo : public AReplicationInfo {
   DECLARE_CLASS(APlayerReplicationInfo, AReplicationInfo, CLASS_NativeReplication, Engine)
  public:
-  // The player's statistics actor, once its Initialize ran.
-  ASteamStatsAndAchievementsBase* SteamStatsAndAchievements = nullptr;
   FString PlayerName;
   FLOAT Score = 0.f;
   INT Kills = 0;
@@ -29,6 +27,8 @@ class ENGINE_API APlayerReplicationInfo : public AReplicationInfo {
   INT PlayerID = 0;
   FString VoiceTypeName;
   AActor* CustomReplicationInfo = nullptr;
+  // The player's statistics actor, once its Initialize ran.
+  ASteamStatsAndAchievementsBase* SteamStatsAndAchievements = nullptr;
 
   // Defined by the module that carries the game's changes (with the guards
   // of the two texts); the Platform steps are the platform's checks between.

@@ -21,7 +21,8 @@ void ASteamStatsAndAchievementsBase::FlushAchievementToSteam(const FString& Achi
   guard(ASteamStatsAndAchievementsBase::FlushAchievementToSteam);
   if (!GSteamStatsSecurityPassed || bUsedCheats) return;
   if (bDebugStats) debugf(TEXT("Flushing Achievement To Steam - Name=%s"), *AchievementName);
-  if (FSteamClientHelper* Helper = GFileManager->SteamClientHelper) Helper->SetAchievement(TCHAR_TO_ANSI(*AchievementName));
+  if (FSteamClientHelper* Helper = GFileManager->SteamClientHelper)
+    Helper->SetAchievement(TCHAR_TO_ANSI(*AchievementName));
   unguard;
 }
 

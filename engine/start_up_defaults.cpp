@@ -11,9 +11,11 @@ struct FInteractionChoice {
   const TCHAR* ModClass;
 };
 
-const FInteractionChoice MenuControllerChoice = {TEXT("GWGUI.GWGUIController"), TEXT("ini:Engine.Engine.GUIController")};
+const FInteractionChoice MenuControllerChoice = {TEXT("GWGUI.GWGUIController"),
+                                                 TEXT("ini:Engine.Engine.GUIController")};
 const FInteractionChoice ConsoleChoice = {TEXT("GWMod.GWConsole"), TEXT("ini:Engine.Engine.Console")};
-const FInteractionChoice MusicPlayerChoice = {TEXT("Engine.StreamInteraction"), TEXT("ini:Engine.Engine.StreamPlayer")};
+const FInteractionChoice MusicPlayerChoice = {TEXT("Engine.StreamInteraction"),
+                                              TEXT("ini:Engine.Engine.StreamPlayer")};
 
 }  // namespace
 
@@ -37,6 +39,8 @@ void UGameEngine::Init() {
                  TEXT("the Grimward.ini file."));
   }
   DefaultURL.LoadURLConfig(TEXT("DefaultPlayer"), TEXT("User"));
-  if (Client && appStrcmp(MenuClass, MenuControllerChoice.GameClass) != 0) GUIController->CallEvent(TEXT("AutoLoadMenus"));
+  // The choice of class decides, not the class a mod's ini names.
+  if (Client && appStrcmp(MenuClass, MenuControllerChoice.GameClass) != 0)
+    GUIController->CallEvent(TEXT("AutoLoadMenus"));
   unguard;
 }

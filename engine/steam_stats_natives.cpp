@@ -129,7 +129,8 @@ void ASteamStatsAndAchievementsBase::execGetAchievementCompleted(FFrame& Stack, 
   // A client tells its server, so the server's script learns the player
   // owns it.
   UNetDriver* Driver = XLevel ? XLevel->NetDriver : nullptr;
-  if (Return && Driver && Driver->ServerConnection) appSendAchievementCompleted(Driver->ServerConnection, AchievementName);
+  if (Return && Driver && Driver->ServerConnection)
+    appSendAchievementCompleted(Driver->ServerConnection, AchievementName);
   unguard;
 }
 IMPLEMENT_FUNCTION(ASteamStatsAndAchievementsBase, -1, execGetAchievementCompleted)

@@ -28,8 +28,8 @@ class RelayTest : public EngineTest {
     GLocalEvents.clear();
     UFunction::RegisterScript(ASteamStatsAndAchievementsBase::StaticClass(), TEXT("SetLocalAchievementCompleted"),
                               [](UObject* Self, void* Parms) {
-                                GLocalEvents.push_back(
-                                    {Self, static_cast<SteamStatsAndAchievementsBase_eventSetLocalAchievementCompleted_Parms*>(Parms)->Index});
+                                typedef SteamStatsAndAchievementsBase_eventSetLocalAchievementCompleted_Parms FParms;
+                                GLocalEvents.push_back({Self, static_cast<FParms*>(Parms)->Index});
                               });
     GSteamStatsSecurityPassed = GSteamStatsEnabled = 1;
   }

@@ -166,7 +166,8 @@ TArray<FString> FFileManagerWindows::FindFiles(const TCHAR* Pattern, UBOOL Files
   if (Find == INVALID_HANDLE_VALUE) return Found;
   do {
     UBOOL bDirectory = (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (bDirectory && (appStrcmp(Data.cFileName, TEXT(".")) == 0 || appStrcmp(Data.cFileName, TEXT("..")) == 0)) continue;
+    UBOOL bDots = appStrcmp(Data.cFileName, TEXT(".")) == 0 || appStrcmp(Data.cFileName, TEXT("..")) == 0;
+    if (bDirectory && bDots) continue;
     if (bDirectory ? Directories : Files) Found.AddItem(FString(Data.cFileName));
   } while (FindNextFileW(Find, &Data));
   FindClose(Find);

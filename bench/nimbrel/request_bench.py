@@ -1,25 +1,39 @@
 #!/usr/bin/env python3
-"""Requests per second and latency of the share server beside nginx.
+"""Requests per second and latency of the share server beside the floor
+under Wine and nginx.
 
 Run by scripts/bench, which builds the programs, installs wrk and starts
 the Wine session (the environment it exports reaches the Wine programs
 started here).
 
-Both servers serve the same generated folders: one holding a 1 KiB file,
+The servers serve the same generated folders: one holding a 1 KiB file,
 and folders of 10, 1,000 and 10,000 entries. The share server runs from a
 program folder of its own that shares them with list and download rights
 for anonymous requests, answering through its real request dispatch (the
-listings rendered through the built-in skin) with log writing on; nginx
-lists them with autoindex. For each request and each count of open
-connections wrk runs for a few seconds against one server, then the other;
-the figures are the requests per second and the median and 99th percentile
-of the latency of the answers that completed within the run. One request
-of each alone, timed, comes first; a request that takes longer alone than
-a run is not run with wrk.
+listings rendered through the built-in skin) with log writing on. The
+floor is the bare closing responder (closing_responder.exe) in the same
+Wine session: a thread per connection, the header read, the fixed 1 KiB
+answer in one send, close; a folder enumerated, sorted once and written as
+one bare page. nginx lists the folders with autoindex, natively. For each
+request and each count of open connections wrk runs for a few seconds
+against each server in turn, for a number of interleaved rounds; the
+figures are the median of the rounds: requests per second, the median and
+99th percentile of the latency of the answers that completed, and the CPU
+time per request of the server's process and of the wineserver. One
+request of each alone, timed, comes first; a request that takes longer
+alone than a run is not run with wrk.
+
+With --count-trace the script only counts wineserver requests: the Wine
+session's wineserver then traces every request into that file (scripts/bench
+starts it so), and each request is made a few times, one after the other,
+on a quiet server; the lines the requests added to the trace, divided by
+the number of requests, are written to --count-out as JSON and shown
+beside the figures of the measuring run (--counts).
 """
 
 import argparse
 import http.client
+import json
 import os
 import re
 import shutil
@@ -86,6 +100,14 @@ def start_nimbrel(args, data, root):
     return Server("nimbrel", ["wine", exe, str(port)] + shares, port, stop="input", cwd=program)
 
 
+def start_floor(args, root):
+    """The bare closing responder: the 1 KiB file read once, the folders below root."""
+    exe = os.path.join(args.bin, "closing_responder.exe")
+    port = free_port()
+    command = ["wine", exe, str(port), to_windows(os.path.join(root, FILE_FOLDER, FILE_NAME)), to_windows(root)]
+    return Server("floor", command, port, stop="quit")
+
+
 def check(server, path, expected_body, marker):
     """Fetches path once, alone, on a connection the client would keep: a
     200 answer with the file, or a listing naming its last entry. Returns
@@ -131,13 +153,20 @@ def milliseconds(text):
 
 
 def run_wrk(args, server, path, connections):
-    """One wrk run; returns (requests per second, p50 ms, p99 ms, errors)."""
+    """One wrk run; returns (requests per second, p50 ms, p99 ms, errors,
+    server CPU ms per request, wineserver CPU ms per request)."""
     threads = min(connections, args.wrk_threads)
+    pids = server.measured()
+    wine_pids = [args.wineserver_pid] if args.wineserver_pid and server.name != "nginx" else []
+    cpu_before = cpu_seconds(pids)
+    wine_before = cpu_seconds(wine_pids)
     # A slow answer that still arrives within the run counts, instead of
     # being cut off at wrk's default timeout of 2 s.
     command = [args.wrk, "-t", str(threads), "-c", str(connections), "-d", f"{args.seconds}s",
                "--timeout", f"{args.seconds + 10}s", "--latency", server.url(path)]
     out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+    cpu = cpu_seconds(pids) - cpu_before
+    wine_cpu = cpu_seconds(wine_pids) - wine_before
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
     percentiles = dict(re.findall(r"^\s+(50|99)%\s+(\S+)\s*$", out, re.M))
     p50 = milliseconds(percentiles["50"]) if rate and "50" in percentiles else None
@@ -152,30 +181,97 @@ def run_wrk(args, server, path, connections):
     found = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
     if found:
         errors += int(found.group(1))
-    return rate, p50, p99, errors
+    requests = rate * args.seconds
+    cpu_ms = cpu * 1000 / requests if requests else None
+    wine_ms = wine_cpu * 1000 / requests if requests and wine_pids else None
+    return rate, p50, p99, errors, cpu_ms, wine_ms
+
+
+def median(values):
+    values = sorted(v for v in values if v is not None)
+    return values[len(values) // 2] if values else None
 
 
 def figure(value, digits):
     return "-" if value is None else f"{value:.{digits}f}"
 
 
-def measure(args, data):
+def starters(args, data, root):
+    return {
+        "nimbrel": lambda: start_nimbrel(args, data, root),
+        "floor": lambda: start_floor(args, root),
+        "nginx": lambda: start_nginx(args.nginx, data, free_port(), root, "    autoindex on;\n"),
+    }
+
+
+def prepare(data):
+    """The fixture below data and the 1 KiB file's bytes."""
     root = os.path.join(data, "requests")
     make_fixture(root)
     with open(os.path.join(root, FILE_FOLDER, FILE_NAME), "rb") as f:
-        file_bytes = f.read()
-    starters = {
-        "nimbrel": lambda: start_nimbrel(args, data, root),
-        "nginx": lambda: start_nginx(args.nginx, data, free_port(), root, "    autoindex on;\n"),
-    }
+        return root, f.read()
+
+
+TRACED_REQUEST = re.compile(rb"^[0-9a-f]{4}: [a-z_]+\((?!\) = )", re.M)
+
+
+def traced_requests(trace, offset):
+    """The wineserver requests traced after the byte offset, and the end."""
+    with open(trace, "rb") as f:
+        f.seek(offset)
+        text = f.read()
+    return len(TRACED_REQUEST.findall(text)), offset + len(text)
+
+
+def count_server_requests(args, data):
+    """Wineserver requests per request of every Wine server and request,
+    written to args.count_out."""
+    root, file_bytes = prepare(data)
+    counts = {}
+    for name in args.servers:
+        if name == "nginx":
+            continue
+        server = starters(args, data, root)[name]()
+        try:
+            for label, path, marker in targets():
+                check(server, path, file_bytes, marker)  # warms the server up
+                repeat = args.count_requests if marker != entry_name(10000) else max(2, args.count_requests // 5)
+                time.sleep(0.5)
+                # What the session does on its own in a quiet second is
+                # taken off the figure.
+                _, offset = traced_requests(args.count_trace, 0)
+                time.sleep(1)
+                idle, offset = traced_requests(args.count_trace, offset)
+                start = time.time()
+                for _ in range(repeat):
+                    check(server, path, file_bytes, marker)
+                time.sleep(0.5)  # the connection threads end after the close
+                lines, _ = traced_requests(args.count_trace, offset)
+                per_request = max(0.0, lines - idle * (time.time() - start)) / repeat
+                counts[f"{name} {label}"] = per_request
+                print(f"  {label:15} {name:8} {per_request:8.1f} wineserver requests per request "
+                      f"({repeat} requests, {idle} in a quiet second)", flush=True)
+        finally:
+            server.stop()
+    with open(args.count_out, "w") as f:
+        json.dump(counts, f, indent=1)
+
+
+def measure(args, data):
+    root, file_bytes = prepare(data)
+    start = starters(args, data, root)
+    counts = {}
+    if args.counts and os.path.exists(args.counts):
+        with open(args.counts) as f:
+            counts = json.load(f)
     servers = []
     alone = {}
     kept = {}
-    rows = []
+    runs = {}
     restarts = 0
     try:
         for name in args.servers:
-            servers.append(starters[name]())
+            servers.append(start[name]())
         # One request of each alone, which also checks the answers and warms
         # the servers up.
         for _, path, marker in targets():
@@ -183,29 +279,33 @@ def measure(args, data):
                 seconds, size, keeps = check(server, path, file_bytes, marker)
                 alone[path, server.name] = (seconds, size)
                 kept[server.name] = kept.get(server.name, True) and keeps
-        # The servers take turns cell by cell, so that a slow phase of the
-        # machine touches both alike. A request that takes longer alone than
-        # a whole run is not run; a server still busy with abandoned answers
-        # after its run is started anew, so that it does not slow the next.
-        for label, path, _ in targets():
-            for connections in args.connections:
-                for i, server in enumerate(servers):
-                    if alone[path, server.name][0] > args.seconds:
-                        rows.append((label, connections, server.name, None, None, None, None))
-                        print(f"  {label:15} x{connections:<3} {server.name:8} not run", flush=True)
-                        continue
-                    rate, p50, p99, errors = run_wrk(args, server, path, connections)
-                    rows.append((label, connections, server.name, rate, p50, p99, errors))
-                    print(f"  {label:15} x{connections:<3} {server.name:8} {rate:10.1f} req/s", flush=True)
-                    if not settle(server):
-                        server.stop(wait=5)
-                        servers[i] = starters[server.name]()
-                        restarts += 1
+        # The servers take turns cell by cell and round by round, so that a
+        # slow phase of the machine touches all alike. A request that takes
+        # longer alone than a whole run is not run; a server still busy with
+        # abandoned answers after its run is started anew, so that it does
+        # not slow the next.
+        for round_number in range(1, args.rounds + 1):
+            for label, path, _ in targets():
+                for connections in args.connections:
+                    for i, server in enumerate(servers):
+                        cell = runs.setdefault((label, connections, server.name), [])
+                        if alone[path, server.name][0] > args.seconds:
+                            if round_number == 1:
+                                print(f"  {label:15} x{connections:<3} {server.name:8} not run", flush=True)
+                            continue
+                        cell.append(run_wrk(args, server, path, connections))
+                        print(f"  round {round_number} {label:15} x{connections:<3} {server.name:8} "
+                              f"{cell[-1][0]:10.1f} req/s", flush=True)
+                        if not settle(server):
+                            server.stop(wait=5)
+                            servers[i] = start[server.name]()
+                            restarts += 1
     finally:
         for server in servers:
             server.stop()
     print()
-    print("One request alone (listings: the share server through its built-in skin, nginx with autoindex)")
+    print("One request alone (listings: the share server through its built-in skin, the floor as a bare "
+          "table, nginx with autoindex)")
     print(f"{'request':16}{'server':9}{'ms':>10}{'bytes':>12}")
     for label, path, _ in targets():
         for name in args.servers:
@@ -214,14 +314,52 @@ def measure(args, data):
     for name, keeps in kept.items():
         print(f"  {name} {'keeps the connection open' if keeps else 'closes the connection after each answer'}")
     print()
-    print(f"Requests, wrk for {args.seconds} s per figure (at most {args.wrk_threads} threads), log on; "
-          "'-': not run, as one request alone takes longer than a run, or no answer completed")
+    print(f"Requests, wrk for {args.seconds} s per figure (at most {args.wrk_threads} threads), median of "
+          f"{args.rounds} interleaved rounds, log on; '-': not run, as one request alone takes longer than a "
+          "run, or no answer completed")
+    print("  CPU: ms per request of the server's process, and of the wineserver (Wine servers only); "
+          "of floor: requests per second over the floor's for the same request and connections; "
+          "ws req: wineserver requests per request (a traced run, one request at a time)")
     if restarts:
         print(f"  servers started anew after a run, still busy with abandoned answers: {restarts}")
-    print(f"{'request':16}{'conns':>6}  {'server':9}{'req/s':>10}{'p50 ms':>10}{'p99 ms':>10}{'errors':>8}")
-    for label, connections, name, rate, p50, p99, errors in rows:
-        print(f"{label:16}{connections:>6}  {name:9}{figure(rate, 1):>10}{figure(p50, 2):>10}{figure(p99, 2):>10}"
-              f"{'-' if errors is None else errors:>8}")
+    print(f"{'request':16}{'conns':>6}  {'server':9}{'req/s':>10}{'p50 ms':>10}{'p99 ms':>10}{'errors':>8}"
+          f"{'CPU':>8}{'ws CPU':>8}{'of floor':>10}{'ws req':>8}")
+    medians = {}
+    for label, _, _ in targets():
+        for connections in args.connections:
+            for name in args.servers:
+                cell = runs.get((label, connections, name), [])
+                values = [median([run[k] for run in cell]) for k in range(6)] if cell else [None] * 6
+                if cell:
+                    values[3] = max(run[3] for run in cell)
+                medians[label, connections, name] = values
+    for label, _, _ in targets():
+        for connections in args.connections:
+            floor = medians.get((label, connections, "floor"), [None])[0]
+            for name in args.servers:
+                rate, p50, p99, errors, cpu, wine = medians[label, connections, name]
+                share = f"{rate / floor:.2f}" if rate and floor and name != "floor" else "-"
+                count = counts.get(f"{name} {label}")
+                print(f"{label:16}{connections:>6}  {name:9}{figure(rate, 1):>10}{figure(p50, 2):>10}"
+                      f"{figure(p99, 2):>10}{'-' if errors is None else errors:>8}{figure(cpu, 2):>8}"
+                      f"{figure(wine, 2):>8}{share:>10}{figure(count, 0):>8}")
+    if "nimbrel" in args.servers:
+        print()
+        print("The share server's listing of 10 entries over its 1 KiB file")
+        for connections in args.connections:
+            small = medians.get((f"listing {10:,}", connections, "nimbrel"), [None])[0]
+            file_rate = medians.get(("1 KiB file", connections, "nimbrel"), [None])[0]
+            share = f"{small / file_rate:.2f}" if small and file_rate else "-"
+            print(f"  x{connections:<3} {share}")
+        print("The share server's listings at several connections over one connection (total throughput)")
+        for count in LISTINGS:
+            label = f"listing {count:,}"
+            one = medians.get((label, 1, "nimbrel"), [None])[0]
+            shares = []
+            for connections in args.connections:
+                rate = medians.get((label, connections, "nimbrel"), [None])[0]
+                shares.append(f"x{connections} {rate / one:.2f}" if rate and one else f"x{connections} -")
+            print(f"  {label:15} " + "  ".join(shares))
 
 
 def main():
@@ -229,16 +367,25 @@ def main():
     parser.add_argument("--bin", required=True, help="folder of the built programs")
     parser.add_argument("--data", help="folder for the test files (a temporary one by default)")
     parser.add_argument("--connections", default="1 16 64")
-    parser.add_argument("--servers", default="nimbrel nginx")
+    parser.add_argument("--servers", default="nimbrel floor nginx")
     parser.add_argument("--seconds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--wrk-threads", type=int, default=4)
     parser.add_argument("--wrk", default=shutil.which("wrk") or "/usr/bin/wrk")
     parser.add_argument("--nginx", default=shutil.which("nginx") or "/usr/sbin/nginx")
+    parser.add_argument("--wineserver-pid", type=int, default=0)
+    parser.add_argument("--counts", help="JSON file of wineserver requests per request (from --count-out)")
+    parser.add_argument("--count-trace", help="the traced wineserver's output: count requests only")
+    parser.add_argument("--count-out", help="where the counts go (JSON)")
+    parser.add_argument("--count-requests", type=int, default=20)
     args = parser.parse_args()
     args.connections = [int(n) for n in args.connections.split()]
     args.servers = args.servers.split()
     with data_folder(args.data) as data:
-        measure(args, data)
+        if args.count_trace:
+            count_server_requests(args, data)
+        else:
+            measure(args, data)
 
 
 if __name__ == "__main__":

@@ -96,20 +96,24 @@ std::string UrlDecode(std::string_view text, bool repair) {
 std::string FormDecode(std::string_view text, bool repair) { return UrlDecode(ReplaceAll(text, "+", " "), repair); }
 
 std::string UrlEncode(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
   std::string result;
   result.reserve(text.size());
-  for (char c : text) {
+  AppendUrlEncoded(result, text);
+  return result;
+}
+
+void AppendUrlEncoded(std::string& text, std::string_view bytes) {
+  static const char kHex[] = "0123456789abcdef";
+  for (char c : bytes) {
     if (IsAsciiAlnum(c) || c == '.' || c == '/' || c == '_') {
-      result.push_back(c);
+      text.push_back(c);
     } else {
       auto byte = static_cast<unsigned char>(c);
-      result.push_back('%');
-      result.push_back(kHex[byte >> 4]);
-      result.push_back(kHex[byte & 15]);
+      text.push_back('%');
+      text.push_back(kHex[byte >> 4]);
+      text.push_back(kHex[byte & 15]);
     }
   }
-  return result;
 }
 
 std::string ExtractFileName(std::string_view path) {

@@ -32,6 +32,8 @@ std::string FormDecode(std::string_view text, bool repair);
 // Letters, digits, ".", "/" and "_" stay; every other byte becomes "%xx"
 // (lower-case hex).
 std::string UrlEncode(std::string_view text);
+// The same, appended to the text.
+void AppendUrlEncoded(std::string& text, std::string_view bytes);
 
 // The last component ("\" or "/" separated, trailing separators ignored).
 std::string ExtractFileName(std::string_view path);

@@ -99,6 +99,7 @@ TextContent::StoredRow TextContent::Store(Row&& row) {
 void TextContent::AddRow(const std::string& listName, const Row& row) {
   // A loop over this list may hold a pointer into it; appending never runs
   // while the list renders, since rendering only reads the content.
+  tables_.erase(listName);
   lists_[listName].push_back(Store(row));
 }
 
@@ -106,8 +107,9 @@ void TextContent::SetRows(const std::string& listName, const std::vector<Row>& r
   std::vector<StoredRow> stored;
   stored.reserve(rows.size());
   for (const Row& row : rows) stored.push_back(Store(row));
+  tables_.erase(listName);
   lists_[listName] = std::move(stored);
-  currentRow_ = nullptr;
+  ClearCurrentRow();
 }
 
 void TextContent::SetRows(const std::string& listName, std::vector<Row>&& rows) {
@@ -115,44 +117,74 @@ void TextContent::SetRows(const std::string& listName, std::vector<Row>&& rows) 
   stored.reserve(rows.size());
   for (Row& row : rows) stored.push_back(Store(std::move(row)));
   rows.clear();
+  tables_.erase(listName);
   lists_[listName] = std::move(stored);
-  currentRow_ = nullptr;
+  ClearCurrentRow();
+}
+
+void TextContent::SetRowTable(const std::string& listName, std::shared_ptr<const RowTable> table) {
+  lists_.erase(listName);
+  tables_[listName] = std::move(table);
+  ClearCurrentRow();
 }
 
 void TextContent::Clear() {
   scalars_.clear();
   lists_.clear();
-  currentRow_ = nullptr;
+  tables_.clear();
+  ClearCurrentRow();
 }
 
-const TextContent::Value* TextContent::FindStoredValue(const std::string& name) const {
+bool TextContent::FindText(const std::string& name, std::string_view& text, bool& raw) const {
   if (currentRow_ != nullptr) {
     auto found = currentRow_->find(name);
-    if (found != currentRow_->end()) return &found->second;
+    if (found != currentRow_->end()) {
+      text = found->second.text;
+      raw = found->second.raw;
+      return true;
+    }
+  }
+  if (currentTable_ != nullptr && currentTable_->FindRowValue(currentTableRow_, name, text)) {
+    raw = false;
+    return true;
   }
   auto found = scalars_.find(name);
-  return found == scalars_.end() ? nullptr : &found->second;
+  if (found == scalars_.end()) return false;
+  text = found->second.text;
+  raw = found->second.raw;
+  return true;
 }
 
 bool TextContent::FindValue(const std::string& name, std::string& value) const {
-  const Value* found = FindStoredValue(name);
-  if (found == nullptr) return false;
-  value = found->text;
+  std::string_view text;
+  bool raw = false;
+  if (!FindText(name, text, raw)) return false;
+  value.assign(text);
   return true;
 }
 
 int TextContent::GetRowCount(const std::string& listName) const {
   auto found = lists_.find(listName);
-  return found == lists_.end() ? 0 : static_cast<int>(found->second.size());
+  if (found != lists_.end()) return static_cast<int>(found->second.size());
+  auto table = tables_.find(listName);
+  return table == tables_.end() || !table->second ? 0 : static_cast<int>(table->second->GetRowCount());
 }
 
 bool TextContent::SelectRow(const std::string& listName, int index) {
+  ClearCurrentRow();
+  if (index < 0) return false;
   auto found = lists_.find(listName);
-  if (found == lists_.end() || index < 0 || static_cast<size_t>(index) >= found->second.size()) {
-    currentRow_ = nullptr;
+  if (found != lists_.end()) {
+    if (static_cast<size_t>(index) >= found->second.size()) return false;
+    currentRow_ = &found->second[static_cast<size_t>(index)];
+    return true;
+  }
+  auto table = tables_.find(listName);
+  if (table == tables_.end() || !table->second || static_cast<size_t>(index) >= table->second->GetRowCount()) {
     return false;
   }
-  currentRow_ = &found->second[static_cast<size_t>(index)];
+  currentTable_ = table->second.get();
+  currentTableRow_ = static_cast<size_t>(index);
   return true;
 }
 

@@ -7,7 +7,9 @@
 // SetRawVariable and is written as it stands.
 #pragma once
 
+#include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,17 @@ void WriteHtmlEscaped(std::string_view text, OutputStream& out);
 // the text can end neither a quoted literal, a script element nor an
 // attribute.
 std::string JsonEscape(std::string_view text);
+
+// A list whose rows another object holds (the rows of a listing, say): the
+// rendering reads each value from it as a view, without copies. Its values
+// are escaped when rendered, like those of stored rows.
+class RowTable {
+ public:
+  virtual ~RowTable() = default;
+  virtual size_t GetRowCount() const = 0;
+  // The named value of a row; false when the row has no value of that name.
+  virtual bool FindRowValue(size_t row, std::string_view name, std::string_view& text) const = 0;
+};
 
 class TextContent {
  public:
@@ -50,17 +63,25 @@ class TextContent {
   void SetRows(const std::string& listName, const std::vector<Row>& rows);
   // The same, taking the rows' texts over instead of copying them.
   void SetRows(const std::string& listName, std::vector<Row>&& rows);
+  // Replaces the list with the rows of the table, which the content holds
+  // until the list is replaced or cleared.
+  void SetRowTable(const std::string& listName, std::shared_ptr<const RowTable> table);
   void Clear();
 
   // The current row first (while a loop renders), then the scalars.
   bool FindValue(const std::string& name, std::string& value) const;
-  const Value* FindStoredValue(const std::string& name) const;
+  // The same as a view of the stored text (valid while the content is
+  // unchanged) and whether it is markup to be written unescaped.
+  bool FindText(const std::string& name, std::string_view& text, bool& raw) const;
   // 0 for a list that does not exist.
   int GetRowCount(const std::string& listName) const;
   // Makes the row current; for a missing list clears the current row and
   // answers false.
   bool SelectRow(const std::string& listName, int index);
-  void ClearCurrentRow() { currentRow_ = nullptr; }
+  void ClearCurrentRow() {
+    currentRow_ = nullptr;
+    currentTable_ = nullptr;
+  }
 
  private:
   using StoredRow = std::map<std::string, Value>;
@@ -69,7 +90,10 @@ class TextContent {
 
   std::map<std::string, Value> scalars_;
   std::map<std::string, std::vector<StoredRow>> lists_;
+  std::map<std::string, std::shared_ptr<const RowTable>> tables_;
   const StoredRow* currentRow_ = nullptr;
+  const RowTable* currentTable_ = nullptr;
+  size_t currentTableRow_ = 0;
 };
 
 }  // namespace Oxlet

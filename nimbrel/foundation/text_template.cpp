@@ -34,7 +34,7 @@ size_t FindLastNoCase(const std::string& text, const char* pattern) {
   return std::string::npos;
 }
 
-void WriteText(OutputStream& out, const std::string& text) {
+void WriteText(OutputStream& out, std::string_view text) {
   if (!text.empty()) out.Write(text.data(), text.size());
 }
 
@@ -78,15 +78,16 @@ class TextTemplate::IdBlock : public Block {
  public:
   IdBlock(std::string name, bool script) : name_(std::move(name)), script_(script) {}
   void Render(TextContent& content, OutputStream& out) const override {
-    const TextContent::Value* value = content.FindStoredValue(name_);
-    if (value == nullptr) {
+    std::string_view text;
+    bool raw = false;
+    if (!content.FindText(name_, text, raw)) {
       WriteText(out, name_);
-    } else if (value->raw) {
-      WriteText(out, value->text);
+    } else if (raw) {
+      WriteText(out, text);
     } else if (script_) {
-      WriteText(out, JsonEscape(value->text));
+      WriteText(out, JsonEscape(text));
     } else {
-      WriteHtmlEscaped(value->text, out);
+      WriteHtmlEscaped(text, out);
     }
   }
 
@@ -110,8 +111,9 @@ class TextTemplate::IfBlock : public Block {
  private:
   bool IsTrue(const TextContent& content) const {
     if (content.GetRowCount(name_) > 0) return true;
-    const TextContent::Value* value = content.FindStoredValue(name_);
-    return value != nullptr && !value->text.empty() && value->text != "0";
+    std::string_view text;
+    bool raw = false;
+    return content.FindText(name_, text, raw) && !text.empty() && text != "0";
   }
 
   std::string name_;

@@ -1,18 +1,38 @@
 #include "server/display_format.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "foundation/localization_table.h"
-#include "foundation/string_utils.h"
 #include "foundation/trace.h"
 
 namespace Oxlet {
 
 std::string FormatThousands(int64_t value) {
+  std::string text;
+  AppendThousands(text, value);
+  return text;
+}
+
+void AppendThousands(std::string& text, int64_t value) {
   // The magnitude of INT64_MIN does not fit the signed type.
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  std::string text = GroupDigits(std::to_string(magnitude), 3);
-  return value < 0 ? "-" + text : text;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  // Written backwards: 20 digits and 6 separators at most.
+  char digits[32];
+  char* at = digits + sizeof digits;
+  int inGroup = 0;
+  do {
+    if (inGroup == 3) {
+      *--at = ',';
+      inGroup = 0;
+    }
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+    ++inGroup;
+  } while (magnitude != 0);
+  if (value < 0) text.push_back('-');
+  text.append(at, digits + sizeof digits);
 }
 
 std::string FormatDouble(double value) {
@@ -22,19 +42,40 @@ std::string FormatDouble(double value) {
 }
 
 std::string FormatLocalTime(const SYSTEMTIME& local) {
+  std::string text;
+  AppendLocalTime(text, local);
+  return text;
+}
+
+void AppendLocalTime(std::string& text, const SYSTEMTIME& local) {
   const int hour = local.wHour % 12 == 0 ? 12 : local.wHour % 12;
-  return FormatString(64, "%04d-%02d-%02d %2s %02d:%02d", local.wYear, local.wMonth, local.wDay,
-                      local.wHour > 11 ? "PM" : "AM", hour, local.wMinute);
+  char line[64];
+  const int length = std::snprintf(line, sizeof line, "%04d-%02d-%02d %2s %02d:%02d", local.wYear, local.wMonth,
+                                   local.wDay, local.wHour > 11 ? "PM" : "AM", hour, local.wMinute);
+  if (length > 0) text.append(line, std::min<size_t>(static_cast<size_t>(length), sizeof line - 1));
 }
 
 std::string FormatFileTime(const FILETIME& time) {
+  std::string text;
+  FileTimeFormatter().Append(text, time);
+  return text;
+}
+
+FileTimeFormatter::FileTimeFormatter() {
+  zoneRead_ = GetTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID;
+}
+
+void FileTimeFormatter::Append(std::string& text, const FILETIME& time) const {
   SYSTEMTIME utc;
   SYSTEMTIME local;
-  if (!FileTimeToSystemTime(&time, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+  // The zone read once stands for the current zone that the system would
+  // read again for every time.
+  if (!FileTimeToSystemTime(&time, &utc) ||
+      !SystemTimeToTzSpecificLocalTime(zoneRead_ ? &zone_ : nullptr, &utc, &local)) {
     TraceLog(TraceError, "%s", TranslateNarrow("파일 시간을 얻어올 수 없음"));
-    return {};
+    return;
   }
-  return FormatLocalTime(local);
+  AppendLocalTime(text, local);
 }
 
 }  // namespace Oxlet

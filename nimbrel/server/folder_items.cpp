@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <string>
+#include <string_view>
 
 #include "foundation/mount_manager.h"
 #include "foundation/text_conversion.h"
@@ -9,12 +10,12 @@
 
 namespace Oxlet {
 
-bool IsUploadTemporaryName(const std::wstring& name) {
+bool IsUploadTemporaryName(std::wstring_view name) {
   const size_t prefix = std::char_traits<wchar_t>::length(kUploadTemporaryPrefix);
   const size_t suffix = std::char_traits<wchar_t>::length(kUploadTemporarySuffix);
   if (name.size() < prefix + suffix) return false;
-  return _wcsnicmp(name.c_str(), kUploadTemporaryPrefix, prefix) == 0 &&
-         _wcsicmp(name.c_str() + name.size() - suffix, kUploadTemporarySuffix) == 0;
+  return _wcsnicmp(name.data(), kUploadTemporaryPrefix, prefix) == 0 &&
+         _wcsnicmp(name.data() + name.size() - suffix, kUploadTemporarySuffix, suffix) == 0;
 }
 
 void ForEachFolderItem(const std::wstring& folder, bool showHidden,
@@ -24,7 +25,7 @@ void ForEachFolderItem(const std::wstring& folder, bool showHidden,
   pattern += L"\\*";
   for (DirectoryIterator item(pattern); !item.IsEnd(); item.Next()) {
     if (!showHidden && (item.GetAttributes() & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) continue;
-    const std::wstring name = item.GetFileName();
+    const std::wstring_view name = item.GetFindData().cFileName;
     if (name == L"." || name == L"..") continue;
     if (!item.IsDirectory() && IsUploadTemporaryName(name)) continue;
     visit(item);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "foundation/directory_iterator.h"
 
@@ -21,7 +22,7 @@ class RequestPath;
 inline constexpr wchar_t kUploadTemporaryPrefix[] = L"uploading_";
 inline constexpr wchar_t kUploadTemporarySuffix[] = L".NIMBREL";
 // True for a name of that form, in any case (as the file system compares).
-bool IsUploadTemporaryName(const std::wstring& name);
+bool IsUploadTemporaryName(std::wstring_view name);
 
 // Calls visit for every item of the folder in the order the search finds
 // them, leaving out "." and "..", files with an upload's temporary name

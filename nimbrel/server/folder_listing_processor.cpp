@@ -33,28 +33,183 @@ std::string FreeSpaceText(const std::wstring& folder) {
 
 bool CompareFileEntries(const FileEntry& a, const FileEntry& b) {
   if (a.kind != b.kind) return a.kind < b.kind;
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.name.c_str(), static_cast<int>(a.name.size()),
-                        b.name.c_str(), static_cast<int>(b.name.size())) == CSTR_LESS_THAN;
+  return CompareEntryNames(a.name, b.name) == CSTR_LESS_THAN;
 }
 
-void FileEntryList::AddFile(const std::wstring& name, const FILETIME& lastWrite, uint64_t size) {
-  FileEntry entry;
-  entry.name = name;
-  entry.link = UrlEncode(WideToUtf8(name));
-  entry.date = FormatFileTime(lastWrite);
-  entry.size = FormatThousands(static_cast<int64_t>(size));
-  entry.kind = FileEntry::File;
-  entries_.push_back(std::move(entry));
+int CompareEntryNames(std::wstring_view a, std::wstring_view b) {
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                        static_cast<int>(b.size()));
+}
+
+// The entries as the page's rows: for each entry its wide name (for the
+// order) in one block, its four texts one after another in another block,
+// and the order SetRows made.
+class FileEntryList::Rows : public RowTable {
+ public:
+  struct Entry {
+    uint32_t name = 0;  // the wide name's start in names_
+    uint32_t nameLength = 0;
+    uint32_t texts = 0;  // the start of its texts in texts_
+    uint16_t textLengths[4] = {};  // name, link, date, size
+    int32_t kind = FileEntry::File;
+  };
+  enum Text { NameText = 0, LinkText = 1, DateText = 2, SizeText = 3 };
+
+  Rows() {
+    entries_.reserve(64);
+    names_.reserve(64 * 24);
+    texts_.reserve(64 * 96);
+  }
+
+  // Starts an entry; its texts follow with EndText after each.
+  Entry& Begin(std::wstring_view name, int32_t kind) {
+    Entry& entry = entries_.emplace_back();
+    entry.name = static_cast<uint32_t>(names_.size());
+    entry.nameLength = static_cast<uint32_t>(name.size());
+    entry.texts = static_cast<uint32_t>(texts_.size());
+    entry.kind = kind;
+    names_.append(name);
+    return entry;
+  }
+  std::string& Texts() { return texts_; }
+  // The text written since the previous one ends here.
+  void EndText(Entry& entry, Text text) {
+    uint32_t start = entry.texts;
+    for (int i = 0; i < text; ++i) start += entry.textLengths[i];
+    entry.textLengths[text] = static_cast<uint16_t>(texts_.size() - start);
+  }
+
+  void Sort();
+
+  size_t GetRowCount() const override { return order_.size(); }
+  bool FindRowValue(size_t row, std::string_view name, std::string_view& text) const override {
+    const Entry& entry = entries_[order_[row]];
+    int which = -1;
+    if (name == "$name") {
+      which = NameText;
+    } else if (name == "$link") {
+      which = LinkText;
+    } else if (name == "$date") {
+      which = DateText;
+    } else if (name == "$size") {
+      which = SizeText;
+    } else if (name == "$is_folder" && entry.kind == FileEntry::Folder) {
+      text = "1";
+      return true;
+    }
+    if (which < 0) return false;
+    size_t start = entry.texts;
+    for (int i = 0; i < which; ++i) start += entry.textLengths[i];
+    text = std::string_view(texts_).substr(start, entry.textLengths[which]);
+    return true;
+  }
+
+ private:
+  std::wstring_view NameOf(uint32_t index) const {
+    return std::wstring_view(names_).substr(entries_[index].name, entries_[index].nameLength);
+  }
+  // CompareFileEntries of two entries.
+  bool Less(uint32_t a, uint32_t b) const {
+    if (entries_[a].kind != entries_[b].kind) return entries_[a].kind < entries_[b].kind;
+    return CompareEntryNames(NameOf(a), NameOf(b)) == CSTR_LESS_THAN;
+  }
+  bool SortByKeys();
+
+  std::vector<Entry> entries_;
+  std::wstring names_;
+  std::string texts_;
+  std::vector<uint32_t> order_;
+};
+
+void FileEntryList::Rows::Sort() {
+  order_.resize(entries_.size());
+  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  if (order_.size() < 2 || SortByKeys()) return;
+  std::stable_sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return Less(a, b); });
+}
+
+// Comparing names one pair at a time makes the system build both sort keys
+// at every comparison; the key of each name is built once here instead and
+// the keys are compared as bytes. Keys and comparisons come from the same
+// tables, but the result is checked against the comparison itself (one
+// call per neighbouring pair): the stable order of CompareFileEntries is the
+// only order in which every entry goes before its successor or is its equal
+// and was added first. Where that fails the caller sorts by comparisons.
+bool FileEntryList::Rows::SortByKeys() {
+  constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+  std::string keys;
+  keys.reserve(entries_.size() * 32);
+  std::vector<uint32_t> keyStarts;
+  keyStarts.reserve(entries_.size() + 1);
+  BYTE buffer[2048];
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    keyStarts.push_back(static_cast<uint32_t>(keys.size()));
+    const std::wstring_view name = NameOf(i);
+    if (name.empty()) continue;
+    const int nameLength = static_cast<int>(name.size());
+    int length = LCMapStringW(LOCALE_USER_DEFAULT, kFlags, name.data(), nameLength, reinterpret_cast<LPWSTR>(buffer),
+                              sizeof buffer);
+    if (length > 0) {
+      keys.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
+      continue;
+    }
+    length = LCMapStringW(LOCALE_USER_DEFAULT, kFlags, name.data(), nameLength, nullptr, 0);
+    if (length <= 0) return false;
+    const size_t start = keys.size();
+    keys.resize(start + static_cast<size_t>(length));
+    if (LCMapStringW(LOCALE_USER_DEFAULT, kFlags, name.data(), nameLength, reinterpret_cast<LPWSTR>(&keys[start]),
+                     length) != length) {
+      return false;
+    }
+  }
+  keyStarts.push_back(static_cast<uint32_t>(keys.size()));
+  const std::string_view keyText(keys);
+  auto key = [&](uint32_t i) { return keyText.substr(keyStarts[i], keyStarts[i + 1] - keyStarts[i]); };
+  std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+    if (entries_[a].kind != entries_[b].kind) return entries_[a].kind < entries_[b].kind;
+    return key(a) < key(b);
+  });
+  for (size_t i = 1; i < order_.size(); ++i) {
+    const uint32_t before = order_[i - 1];
+    const uint32_t after = order_[i];
+    if (!Less(before, after) && (Less(after, before) || after < before)) return false;
+  }
+  return true;
+}
+
+FileEntryList::FileEntryList() : rows_(std::make_shared<Rows>()) {}
+
+FileEntryList::~FileEntryList() = default;
+
+void FileEntryList::Add(std::wstring_view name, const FILETIME& lastWrite, int32_t kind, uint64_t size) {
+  Rows& rows = *rows_;
+  Rows::Entry& entry = rows.Begin(name, kind);
+  std::string& texts = rows.Texts();
+  // Room for the longest texts, so that the link can be encoded from the
+  // name in place: three bytes of UTF-8 per unit, three of a link per byte,
+  // a date and a size.
+  const size_t start = texts.size();
+  texts.reserve(start + 12 * name.size() + 128);
+  // The UTF-8 name, as WideToUtf8 gives it.
+  texts.resize(start + 3 * name.size());
+  texts.resize(start + Utf8Encode(&texts[start], name.data(), name.size()));
+  rows.EndText(entry, Rows::NameText);
+  AppendUrlEncoded(texts, std::string_view(texts).substr(start));
+  if (kind == FileEntry::Folder) texts.push_back('/');
+  rows.EndText(entry, Rows::LinkText);
+  dates_.Append(texts, lastWrite);
+  rows.EndText(entry, Rows::DateText);
+  if (kind == FileEntry::File) AppendThousands(texts, static_cast<int64_t>(size));
+  rows.EndText(entry, Rows::SizeText);
+}
+
+void FileEntryList::AddFile(std::wstring_view name, const FILETIME& lastWrite, uint64_t size) {
+  Add(name, lastWrite, FileEntry::File, size);
   total_ += static_cast<int64_t>(size);
 }
 
-void FileEntryList::AddFolder(const std::wstring& name, const FILETIME& lastWrite) {
-  FileEntry entry;
-  entry.name = name;
-  entry.link = UrlEncode(WideToUtf8(name)) + "/";
-  entry.date = FormatFileTime(lastWrite);
-  entry.kind = FileEntry::Folder;
-  entries_.push_back(std::move(entry));
+void FileEntryList::AddFolder(std::wstring_view name, const FILETIME& lastWrite) {
+  Add(name, lastWrite, FileEntry::Folder, 0);
 }
 
 bool FileEntryList::AddPath(const std::wstring& name, const std::wstring& localPath) {
@@ -73,16 +228,8 @@ bool FileEntryList::AddPath(const std::wstring& name, const std::wstring& localP
 }
 
 void FileEntryList::SetRows(TextContent& content) {
-  std::stable_sort(entries_.begin(), entries_.end(), CompareFileEntries);
-  std::vector<TextContent::Row> rows;
-  rows.reserve(entries_.size());
-  for (const FileEntry& entry : entries_) {
-    TextContent::Row row{{"$name", WideToUtf8(entry.name)}, {"$link", entry.link}, {"$date", entry.date},
-                         {"$size", entry.size}};
-    if (entry.kind == FileEntry::Folder) row.emplace("$is_folder", "1");
-    rows.push_back(std::move(row));
-  }
-  content.SetRows("$files", std::move(rows));
+  rows_->Sort();
+  content.SetRowTable("$files", rows_);
   content.SetVariable("$total_size", FormatThousands(total_));
 }
 
@@ -159,10 +306,11 @@ void ListRequestProcessor::ListFolder(FileEntryList& entries, const std::wstring
   // to the current drive.
   if (localFolder.empty()) return;
   ForEachFolderItem(localFolder, GetConfig().showHiddenFiles, [&entries](const DirectoryIterator& item) {
+    const wchar_t* name = item.GetFindData().cFileName;
     if (item.IsDirectory()) {
-      entries.AddFolder(item.GetFileName(), item.GetLastWriteTime());
+      entries.AddFolder(name, item.GetLastWriteTime());
     } else {
-      entries.AddFile(item.GetFileName(), item.GetLastWriteTime(), item.GetSize());
+      entries.AddFile(name, item.GetLastWriteTime(), item.GetSize());
     }
   });
 }

@@ -9,11 +9,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/account_manager.h"
 #include "foundation/text_content.h"
+#include "server/display_format.h"
 #include "server/plugin_manager.h"
 
 namespace Oxlet {
@@ -36,23 +39,40 @@ struct FileEntry {
 // Folders before files; within a kind, the user's locale order ignoring
 // letter case.
 bool CompareFileEntries(const FileEntry& a, const FileEntry& b);
+// The name order of CompareFileEntries: CSTR_LESS_THAN, CSTR_EQUAL or
+// CSTR_GREATER_THAN, 0 when the system cannot compare them.
+int CompareEntryNames(std::wstring_view a, std::wstring_view b);
 
+// The entries of one page. Their texts are kept in a few blocks that grow
+// with the list, not in strings of their own, so that a listing of many
+// entries makes no heap allocation per entry (the process heap serialises
+// the threads that list at the same time).
 class FileEntryList {
  public:
-  void AddFile(const std::wstring& name, const FILETIME& lastWrite, uint64_t size);
-  void AddFolder(const std::wstring& name, const FILETIME& lastWrite);
+  FileEntryList();
+  ~FileEntryList();
+  FileEntryList(const FileEntryList&) = delete;
+  FileEntryList& operator=(const FileEntryList&) = delete;
+
+  void AddFile(std::wstring_view name, const FILETIME& lastWrite, uint64_t size);
+  void AddFolder(std::wstring_view name, const FILETIME& lastWrite);
   // A folder or file entry for the path on disk; false, with a level-8
   // trace, when its attributes cannot be read or it is offline.
   bool AddPath(const std::wstring& name, const std::wstring& localPath);
-  // Sorts the entries, then sets the list "$files" ("$name", "$link",
-  // "$date", "$size", and "$is_folder" for folders) and "$total_size".
+  // Sorts the entries in the order of CompareFileEntries (stable), then
+  // sets the list "$files" ("$name", "$link", "$date", "$size", and
+  // "$is_folder" for folders) and "$total_size". The list shares the
+  // entries with the content; no entry may be added afterwards.
   void SetRows(TextContent& content);
 
-  const std::vector<FileEntry>& GetEntries() const { return entries_; }
   int64_t GetTotal() const { return total_; }
 
  private:
-  std::vector<FileEntry> entries_;
+  class Rows;
+  void Add(std::wstring_view name, const FILETIME& lastWrite, int32_t kind, uint64_t size);
+
+  std::shared_ptr<Rows> rows_;
+  FileTimeFormatter dates_;
   int64_t total_ = 0;  // the sizes of the file entries
 };
 

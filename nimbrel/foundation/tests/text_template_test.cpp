@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data_model_support.h"
 #include "foundation/loaders.h"
@@ -13,6 +16,22 @@ namespace Oxlet {
 namespace {
 
 using Testing::RenderToString;
+
+// Rows held outside the content, as a listing holds its own.
+class MapRowTable : public RowTable {
+ public:
+  explicit MapRowTable(std::vector<TextContent::Row> rows) : rows_(std::move(rows)) {}
+  size_t GetRowCount() const override { return rows_.size(); }
+  bool FindRowValue(size_t row, std::string_view name, std::string_view& text) const override {
+    auto found = rows_[row].find(std::string(name));
+    if (found == rows_[row].end()) return false;
+    text = found->second;
+    return true;
+  }
+
+ private:
+  std::vector<TextContent::Row> rows_;
+};
 
 std::string Render(const std::string& text, TextContent& content) {
   TextTemplate page;
@@ -78,10 +97,15 @@ TEST(TextTemplate, ScannerAndConditionCases) {
   content.SetVariable("$blank", " ");
   content.SetVariable("$no", "no");
   content.SetVariable("$rows", "0");
-  content.AddRow("$rows", {{"$v", "1"}, {"$x", "row"}});
-  content.AddRow("$rows", {{"$v", "2"}});
-  content.AddRow("$inner", {{"$other", "-"}});
+  const std::vector<TextContent::Row> rows = {{{"$v", "1"}, {"$x", "row"}}, {{"$v", "2"}}};
+  const std::vector<TextContent::Row> inner = {{{"$other", "-"}}};
+  // The same rows stored in the content, then held by tables.
+  content.SetRows("$rows", rows);
+  content.SetRows("$inner", inner);
   for (const Case& c : cases) EXPECT_EQ(Render(c.text, content), c.expected) << c.text;
+  content.SetRowTable("$rows", std::make_shared<MapRowTable>(rows));
+  content.SetRowTable("$inner", std::make_shared<MapRowTable>(inner));
+  for (const Case& c : cases) EXPECT_EQ(Render(c.text, content), c.expected) << "table: " << c.text;
 }
 
 TEST(TextTemplate, AZeroByteEndsTheTemplate) {
@@ -201,6 +225,21 @@ TEST(TextContent, RowsAndScalars) {
   content.Clear();
   EXPECT_FALSE(content.FindValue("$v", value));
   EXPECT_EQ(content.GetRowCount("$list"), 0);
+
+  // A table replaces stored rows of its name, and stored rows a table.
+  content.SetRows("$list", {{{"$v", "stored"}}});
+  content.SetRowTable("$list", std::make_shared<MapRowTable>(std::vector<TextContent::Row>{{{"$v", "a"}}, {{"$v", "b"}}}));
+  EXPECT_EQ(content.GetRowCount("$list"), 2);
+  ASSERT_TRUE(content.SelectRow("$list", 1));
+  ASSERT_TRUE(content.FindValue("$v", value));
+  EXPECT_EQ(value, "b");
+  EXPECT_FALSE(content.SelectRow("$list", 2));
+  EXPECT_FALSE(content.FindValue("$v", value));
+  content.SetRows("$list", {{{"$v", "again"}}});
+  EXPECT_EQ(content.GetRowCount("$list"), 1);
+  ASSERT_TRUE(content.SelectRow("$list", 0));
+  ASSERT_TRUE(content.FindValue("$v", value));
+  EXPECT_EQ(value, "again");
 }
 
 }  // namespace

@@ -51,5 +51,28 @@ TEST(DisplayFormatTest, FileTimesAreShownInLocalTime) {
   EXPECT_EQ(FormatFileTime(invalid), "");
 }
 
+// The zone read once for a page converts times of every season as the
+// system's own conversion of each time does (daylight saving included).
+TEST(DisplayFormatTest, OneFormatterConvertsEverySeasonAsTheSystemDoes) {
+  const FileTimeFormatter formatter;
+  for (WORD year : {2009, 2024}) {
+    for (WORD month = 1; month <= 12; ++month) {
+      SYSTEMTIME utc{};
+      utc.wYear = year;
+      utc.wMonth = month;
+      utc.wDay = 28;
+      utc.wHour = 1;
+      utc.wMinute = 30;
+      FILETIME time{};
+      ASSERT_TRUE(SystemTimeToFileTime(&utc, &time));
+      SYSTEMTIME local{};
+      ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
+      std::string text;
+      formatter.Append(text, time);
+      EXPECT_EQ(text, FormatLocalTime(local)) << year << "-" << month;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Oxlet

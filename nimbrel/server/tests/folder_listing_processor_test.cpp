@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "foundation/mirv_file.h"
 #include "foundation/quindle_config.h"
 #include "foundation/skin_manager.h"
+#include "foundation/text_conversion.h"
+#include "foundation/text_template.h"
 #include "foundation/trace.h"
 #include "loopback.h"
 #include "processor_test_server.h"
@@ -211,6 +214,58 @@ TEST(CompareFileEntriesTest, FoldersFirstThenNamesIgnoringCaseInAStableOrder) {
   std::vector<std::wstring> names;
   for (const FileEntry& e : entries) names.push_back(e.name);
   EXPECT_THAT(names, ElementsAre(L"A", L"b", L"a.txt", L"b.txt", L"README", L"Readme"));
+}
+
+// Names whose order the locale decides in ways a byte order would not:
+// letter case, accents, hyphens and apostrophes (which weigh less than
+// letters), digits, Hangul, punctuation, and names equal but for case,
+// whose order of addition must stay.
+TEST(FileEntryListTest, RowsComeInTheStableOrderOfCompareFileEntries) {
+  std::vector<FileEntry> entries;
+  auto add = [&entries](std::wstring name, int32_t kind) {
+    FileEntry entry;
+    entry.name = std::move(name);
+    entry.kind = kind;
+    entries.push_back(entry);
+  };
+  const wchar_t* const names[] = {
+      L"Readme",   L"README",     L"readme",  L"co-op",    L"coop",   L"co op", L"it's",  L"its",
+      L"file10",   L"file2",      L"File1",   L"¬00°98", L"°98²E4", L"¬00", L"été", L"ete",
+      L"Ete",      L"#1",         L"!a",      L"~z",       L"_under", L"a_b",   L"ab",    L"a-b",
+      L"Zebra",    L"zebra.txt",  L"Ångström", L"angstrom", L"x",      L"X",
+  };
+  for (const wchar_t* name : names) {
+    add(name, FileEntry::File);
+    add(std::wstring(name) + L" dir", FileEntry::Folder);
+  }
+  // A name whose sort key is longer than the usual buffer.
+  add(std::wstring(1500, L'q') + L"end", FileEntry::File);
+  add(std::wstring(1500, L'Q') + L"End", FileEntry::File);
+
+  FileEntryList list;
+  const FILETIME time{};
+  for (const FileEntry& entry : entries) {
+    if (entry.kind == FileEntry::Folder) {
+      list.AddFolder(entry.name, time);
+    } else {
+      list.AddFile(entry.name, time, 1);
+    }
+  }
+  TextContent content;
+  list.SetRows(content);
+  TextTemplate page;
+  const std::string text = "#foreach( $files )$name|#end";
+  ASSERT_TRUE(page.Parse(text.data(), static_cast<int>(text.size())));
+  std::vector<std::string> shown;
+  std::string rendered = Testing::RenderToString(page, content);
+  for (size_t start = 0, end; (end = rendered.find('|', start)) != std::string::npos; start = end + 1) {
+    shown.push_back(rendered.substr(start, end - start));
+  }
+
+  std::stable_sort(entries.begin(), entries.end(), CompareFileEntries);
+  std::vector<std::string> expected;
+  for (const FileEntry& entry : entries) expected.push_back(HtmlEscape(WideToUtf8(entry.name)));
+  EXPECT_EQ(shown, expected);
 }
 
 TEST(PluginRowsTest, TypeBitsChooseTheListsAndFolderViewsOnlyOnFolderPages) {

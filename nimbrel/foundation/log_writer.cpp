@@ -1,5 +1,7 @@
 #include "foundation/log_writer.h"
 
+#include <atomic>
+#include <cstdint>
 #include <deque>
 
 #include "foundation/critical_section.h"
@@ -66,6 +68,47 @@ void ShowFatalBox(const std::wstring& text) {
   }
 }
 
+// The file the last line went to, kept open for the next (under the lock).
+struct KeptLogFile {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  std::wstring name;
+
+  void Close() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+    name.clear();
+  }
+};
+
+KeptLogFile& LogFile() {
+  static KeptLogFile file;
+  return file;
+}
+
+void CloseLogFile() {
+  ScopedLock guard(LogFileLock());
+  LogFile().Close();
+}
+
+// Every OutputDebugString costs trips to the system (to the wineserver
+// under Wine) also when nobody reads the text. The lines go out while a
+// debugger is attached or a debug-output monitor listens; whether one
+// listens is looked up at most once a second, as OutputDebugString itself
+// looks for it.
+bool DebugOutputIsRead() {
+  static std::atomic<uint64_t> nextLook{0};
+  static std::atomic<bool> monitorListens{false};
+  if (IsDebuggerPresent()) return true;
+  const uint64_t now = GetTickCount64();
+  if (now >= nextLook.load()) {
+    HANDLE buffer = OpenFileMappingW(FILE_MAP_WRITE, FALSE, L"DBWIN_BUFFER");
+    monitorListens.store(buffer != nullptr);
+    if (buffer != nullptr) CloseHandle(buffer);
+    nextLook.store(now + 1000);
+  }
+  return monitorListens.load();
+}
+
 }  // namespace
 
 std::wstring FormatLogPrefix(const SYSTEMTIME& time) {
@@ -106,32 +149,44 @@ std::wstring GetLogFolder() {
 void SetLogFolder(const std::wstring& folder) {
   ScopedLock guard(LogFileLock());
   ChosenLogFolder() = folder;
+  LogFile().Close();
 }
 
 void AppendLogFile(const std::wstring& fileName, std::string_view utf8Text) {
   std::string line = EscapeLogText(utf8Text) + "\r\n";
   ScopedLock guard(LogFileLock());
-  HANDLE file = CreateFileW(fileName.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  LARGE_INTEGER size{};
-  if (GetFileSizeEx(file, &size) && size.QuadPart == 0) line.insert(0, "\xEF\xBB\xBF");
-  // One write per line, so that lines of other processes cannot cut in.
+  KeptLogFile& file = LogFile();
+  if (file.handle == INVALID_HANDLE_VALUE || file.name != fileName) {
+    file.Close();
+    const size_t separator = fileName.find_last_of(L"\\/");
+    if (separator != std::wstring::npos) CreateDirectoryW(fileName.substr(0, separator).c_str(), nullptr);
+    HANDLE handle = CreateFileW(fileName.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    file.handle = handle;
+    file.name = fileName;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(handle, &size) && size.QuadPart == 0) line.insert(0, "\xEF\xBB\xBF");
+  }
+  // One write per line, so that lines of other processes cannot cut in; a
+  // handle that only appends writes at the file's end whoever wrote last.
   DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 void WriteLogLine(void* sinkObject, int level, const std::wstring& text) {
-  OutputDebugStringW(text.c_str());
-  OutputDebugStringW(L"\n");
+  if (DebugOutputIsRead()) {
+    OutputDebugStringW(text.c_str());
+    OutputDebugStringW(L"\n");
+  }
   SYSTEMTIME now{};
   GetLocalTime(&now);
   std::wstring line = FormatLogPrefix(now) + text;
-  if (level != TraceDebug && GetConfig().writeLog) {
-    std::wstring folder = GetLogFolder();
-    CreateDirectoryW(folder.c_str(), nullptr);
-    AppendLogFile(folder + L"\\" + LogFileName(now), WideToUtf8(line));
+  if (!GetConfig().writeLog) {
+    // Logging was turned off: the file is not held any longer.
+    CloseLogFile();
+  } else if (level != TraceDebug) {
+    AppendLogFile(GetLogFolder() + L"\\" + LogFileName(now), WideToUtf8(line));
   }
   if (sinkObject != nullptr) static_cast<LogQueue*>(sinkObject)->Push(level, line);
   if (level == TraceFatal) ShowFatalBox(text);

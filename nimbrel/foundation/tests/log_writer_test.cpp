@@ -162,6 +162,38 @@ TEST_F(LogWriter, DebugLinesAndLinesWithLoggingOffStayOutOfTheFile) {
   EXPECT_FALSE(PathExists(logFolder_));
 }
 
+// The file stays open between lines: a line of another writer in between
+// (a second instance) is neither overwritten nor lost, and the file is let
+// go when logging is turned off or the folder changes.
+TEST_F(LogWriter, TheKeptFileAppendsAfterOtherWritersAndIsReleased) {
+  WriteLogLine(nullptr, TraceInfo, L"first");
+  std::wstring file;
+  for (DirectoryIterator it(logFolder_ + L"\\Nimbrel.*.log"); !it.IsEnd(); it.Next()) file = it.GetFileName();
+  ASSERT_FALSE(file.empty());
+  file = logFolder_ + L"\\" + file;
+  HANDLE other = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(other, "other\r\n", 7, &written, nullptr);
+  CloseHandle(other);
+  WriteLogLine(nullptr, TraceInfo, L"second");
+  std::regex expected(std::string("\xEF\xBB\xBF") + kPrefix + "first\r\nother\r\n" + kPrefix + "second\r\n");
+  EXPECT_TRUE(std::regex_match(AllLogText(), expected)) << AllLogText();
+
+  GetConfig().writeLog = false;
+  WriteLogLine(nullptr, TraceInfo, L"not written");
+  EXPECT_TRUE(DeleteFileW(file.c_str())) << GetLastError();
+
+  GetConfig().writeLog = true;
+  WriteLogLine(nullptr, TraceInfo, L"again");
+  EXPECT_TRUE(std::regex_match(AllLogText(), std::regex(std::string("\xEF\xBB\xBF") + kPrefix + "again\r\n")))
+      << AllLogText();
+  SetLogFolder(folder_.File(L"Other"));
+  EXPECT_TRUE(DeleteFileW(file.c_str())) << GetLastError();
+  SetLogFolder(logFolder_);
+}
+
 TEST_F(LogWriter, EightThreadsThroughTraceLogLoseAndTearNoLine) {
   constexpr int kThreads = 8;
   constexpr int kLines = 1000;

@@ -1,7 +1,5 @@
 #include "server/display_format.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "foundation/localization_table.h"
@@ -48,11 +46,28 @@ std::string FormatLocalTime(const SYSTEMTIME& local) {
 }
 
 void AppendLocalTime(std::string& text, const SYSTEMTIME& local) {
-  const int hour = local.wHour % 12 == 0 ? 12 : local.wHour % 12;
-  char line[64];
-  const int length = std::snprintf(line, sizeof line, "%04d-%02d-%02d %2s %02d:%02d", local.wYear, local.wMonth,
-                                   local.wDay, local.wHour > 11 ? "PM" : "AM", hour, local.wMinute);
-  if (length > 0) text.append(line, std::min<size_t>(static_cast<size_t>(length), sizeof line - 1));
+  // "%04d-%02d-%02d %2s %02d:%02d", written digit by digit: a listing
+  // writes one per entry.
+  auto number = [&text](unsigned value, int width) {
+    char digits[8];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    for (int i = count; i < width; ++i) text.push_back('0');
+    while (count > 0) text.push_back(digits[--count]);
+  };
+  const unsigned hour = local.wHour % 12 == 0 ? 12 : local.wHour % 12;
+  number(local.wYear, 4);
+  text.push_back('-');
+  number(local.wMonth, 2);
+  text.push_back('-');
+  number(local.wDay, 2);
+  text.append(local.wHour > 11 ? " PM " : " AM ");
+  number(hour, 2);
+  text.push_back(':');
+  number(local.wMinute, 2);
 }
 
 std::string FormatFileTime(const FILETIME& time) {

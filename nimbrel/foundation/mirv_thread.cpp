@@ -11,6 +11,7 @@ MirvThread::~MirvThread() { Stop(); }
 bool MirvThread::Start() {
   if (IsRunning()) return false;
   CloseHandles();
+  stopRaised_ = false;
   stopEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (stopEvent_ == nullptr) return false;
   // Created suspended so that handle and id are stored before Run can
@@ -36,11 +37,14 @@ bool MirvThread::IsRunning() const {
 }
 
 void MirvThread::SignalStop() {
-  if (stopEvent_ != nullptr) SetEvent(stopEvent_);
+  if (stopEvent_ == nullptr) return;
+  stopRaised_ = true;
+  SetEvent(stopEvent_);
 }
 
 bool MirvThread::Stop() {
   if (waitOnStop_ && IsRunning()) {
+    stopRaised_ = true;
     SetEvent(stopEvent_);
     WaitForSingleObject(thread_, INFINITE);
   }
@@ -49,10 +53,8 @@ bool MirvThread::Stop() {
 }
 
 void MirvThread::CloseHandles() {
-  if (stopEvent_ != nullptr) {
-    ResetEvent(stopEvent_);
-    CloseHandle(stopEvent_);
-  }
+  // Nobody else holds the stop event: closing it is enough.
+  if (stopEvent_ != nullptr) CloseHandle(stopEvent_);
   if (thread_ != nullptr) CloseHandle(thread_);
   stopEvent_ = nullptr;
   thread_ = nullptr;

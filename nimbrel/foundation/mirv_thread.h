@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "foundation/noncopyable.h"
 
 namespace Oxlet {
@@ -40,6 +42,10 @@ class MirvThread : private Noncopyable {
   // The stop event (manual reset) that SignalStop and Stop set; null before
   // Start.
   HANDLE GetStopEvent() const { return stopEvent_; }
+  // Raised by SignalStop and Stop just before they set the stop event, and
+  // lowered by Start: whether a stop was asked for, known without asking
+  // the system for the event's state.
+  const std::atomic<bool>& GetStopFlag() const { return stopRaised_; }
 
  private:
   static unsigned __stdcall ThreadRoutine(void* argument);
@@ -50,6 +56,7 @@ class MirvThread : private Noncopyable {
   HANDLE stopEvent_ = nullptr;
   bool selfDeletion_ = false;
   unsigned stackReservation_ = 0;
+  std::atomic<bool> stopRaised_{false};
   volatile bool waitOnStop_ = true;
 };
 

@@ -180,6 +180,7 @@ void Socket::Close() {
   }
   // A socket made again later starts without the interrupt.
   interruptEvent_ = nullptr;
+  interruptRaised_ = nullptr;
 }
 
 bool Socket::Create() {
@@ -273,8 +274,9 @@ void Socket::SetBlocking() {
   ioctlsocket(Native(handle_), FIONBIO, &off);
 }
 
-bool Socket::SetInterruptEvent(void* event) {
+bool Socket::SetInterruptEvent(void* event, const std::atomic<bool>* raised) {
   interruptEvent_ = nullptr;
+  interruptRaised_ = nullptr;
   if (handle_ == kInvalidSocket) return event == nullptr;
   if (event == nullptr) {
     if (networkEvent_ != nullptr) WSAEventSelect(Native(handle_), nullptr, 0);
@@ -289,6 +291,7 @@ bool Socket::SetInterruptEvent(void* event) {
   // This also makes the socket non-blocking.
   if (WSAEventSelect(Native(handle_), networkEvent_, FD_READ | FD_WRITE | FD_CLOSE) != 0) return false;
   interruptEvent_ = event;
+  interruptRaised_ = raised;
   return true;
 }
 
@@ -353,9 +356,10 @@ void Socket::WaitForNetwork(uint64_t deadline) {
 }
 
 void Socket::ThrowIfInterrupted() const {
-  if (WaitForSingleObject(static_cast<HANDLE>(interruptEvent_), 0) == WAIT_OBJECT_0) {
-    throw socket_exception(SocketErrorText(WSAECONNABORTED));
-  }
+  const bool interrupted = interruptRaised_ != nullptr
+                               ? interruptRaised_->load()
+                               : WaitForSingleObject(static_cast<HANDLE>(interruptEvent_), 0) == WAIT_OBJECT_0;
+  if (interrupted) throw socket_exception(SocketErrorText(WSAECONNABORTED));
 }
 
 bool Socket::GetPeerAddress(std::string& address, uint16_t& port) const {

@@ -4,6 +4,7 @@
 // Only Send and Receive throw; every other operation answers by its result.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -100,7 +101,10 @@ class Socket {
   // Receive of this open socket fail at once, also one that is waiting; the
   // thread that stops a connection sets it. Null (the default) restores
   // plain blocking calls. False when the socket cannot wait that way.
-  bool SetInterruptEvent(void* event);
+  // With a flag that the stopping thread raises before it sets the event,
+  // each call looks at the flag instead of asking the system for the
+  // event's state (a trip to the wineserver under Wine).
+  bool SetInterruptEvent(void* event, const std::atomic<bool>* raised = nullptr);
 
   // Dotted IPv4 address and port of the other end or of this end; false,
   // outputs untouched, when the system cannot tell.
@@ -135,6 +139,7 @@ class Socket {
   uint32_t receiveTimeoutMs_ = 0;
   uint32_t sendTimeoutMs_ = 0;
   void* interruptEvent_ = nullptr;
+  const std::atomic<bool>* interruptRaised_ = nullptr;
   void* networkEvent_ = nullptr;
 };
 

@@ -82,8 +82,9 @@ void DownloadRequestProcessor::SendOpenFailure() {
 }
 
 void DownloadRequestProcessor::SendFile() {
-  MirvFile file;
-  if (!file.Open(localPath_, MirvFileRead, false)) throw OpenError();
+  MirvFile ownFile;
+  if (openFile_ == nullptr && !ownFile.Open(localPath_, MirvFileRead, false)) throw OpenError();
+  MirvFile& file = openFile_ != nullptr ? *openFile_ : ownFile;
   const int64_t fileSize = file.GetSize();
   if (fileSize < 0) throw OpenError();
 

@@ -38,6 +38,11 @@ class DownloadRequestProcessor {
                            const ByteRangeSet& ranges);
   virtual ~DownloadRequestProcessor() = default;
 
+  // The file as the request handler opened it to test it: sent from that
+  // handle (from its start) instead of being opened a second time. It must
+  // stay open until Process returns.
+  void UseOpenFile(MirvFile& file) { openFile_ = &file; }
+
   // Sends the response between two log lines; a failure is logged and ends
   // the request, and no standard exception leaves.
   void Process(HttpRequest& request);
@@ -57,6 +62,7 @@ class DownloadRequestProcessor {
   ByteRangeSet ranges_;
   std::string path_;
   std::wstring localPath_;
+  MirvFile* openFile_ = nullptr;
 };
 
 }  // namespace Oxlet

@@ -305,7 +305,9 @@ void QuindleHttpRequestHandler::SendDownload(HttpRequest& request, const std::ws
     }
   }
   WithConnectionToken(request, server_, [&] {
-    DownloadRequestProcessor(request.GetPath(), localPath, rangeGiven, ranges).Process(request);
+    DownloadRequestProcessor processor(request.GetPath(), localPath, rangeGiven, ranges);
+    processor.UseOpenFile(file);
+    processor.Process(request);
   });
 }
 

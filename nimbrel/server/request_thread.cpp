@@ -38,15 +38,14 @@ bool RequestParserThread::Start(SocketHandle handle, HttpRequestHandler* handler
   return MirvThread::Start();
 }
 
-bool RequestParserThread::StopRequested() const {
-  return WaitForSingleObject(GetStopEvent(), 0) == WAIT_OBJECT_0;
-}
+bool RequestParserThread::StopRequested() const { return GetStopFlag().load(); }
 
 DWORD RequestParserThread::Run() {
-  // The stop event ends every wait of this connection at once. (An accepted
-  // socket inherits the listener's non-blocking mode.)
-  socket_.SetBlocking();
-  socket_.SetInterruptEvent(GetStopEvent());
+  // The stop event ends every wait of this connection at once; waiting for
+  // it makes the socket non-blocking. A socket that cannot wait that way is
+  // made blocking (an accepted socket inherits the listener's non-blocking
+  // mode).
+  if (!socket_.SetInterruptEvent(GetStopEvent(), &GetStopFlag())) socket_.SetBlocking();
   socket_.SetNoDelay();
   // A client that takes no byte of an answer for so long is gone.
   socket_.SetSendTimeout(timeouts_.body);

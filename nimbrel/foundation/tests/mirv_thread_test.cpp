@@ -13,6 +13,7 @@ class WaitingThread : public MirvThread {
   ~WaitingThread() override { Stop(); }
   std::atomic<int> runs{0};
   HANDLE StopEvent() const { return GetStopEvent(); }
+  bool StopRaised() const { return GetStopFlag().load(); }
 
  protected:
   DWORD Run() override {
@@ -49,7 +50,9 @@ TEST(MirvThread, StartRunsTheBodyAndStopSignalsAndWaits) {
   EXPECT_TRUE(thread.IsRunning());
   EXPECT_NE(thread.GetThreadId(), 0u);
   EXPECT_FALSE(thread.Start());
+  EXPECT_FALSE(thread.StopRaised());
   EXPECT_TRUE(thread.Stop());
+  EXPECT_TRUE(thread.StopRaised());
   EXPECT_FALSE(thread.IsRunning());
   EXPECT_EQ(thread.GetThreadId(), 0u);
   EXPECT_EQ(thread.StopEvent(), nullptr);
@@ -57,7 +60,9 @@ TEST(MirvThread, StartRunsTheBodyAndStopSignalsAndWaits) {
 
   // The object returns to its created state and may run again.
   ASSERT_TRUE(thread.Start());
+  EXPECT_FALSE(thread.StopRaised());
   thread.SignalStop();
+  EXPECT_TRUE(thread.StopRaised());
   for (int i = 0; i < 500 && thread.IsRunning(); ++i) Sleep(10);
   EXPECT_FALSE(thread.IsRunning());
   EXPECT_EQ(thread.runs.load(), 2);

@@ -204,6 +204,34 @@ TEST_F(SocketTest, InterruptEventEndsWaitingReceiveAndSendOnAnotherThread) {
   CloseHandle(interrupt);
 }
 
+// Once interrupted, a call fails at once also when it would not wait (data
+// waits to be read, the send buffer has room), whether the socket asks the
+// system for the event's state or looks at the flag raised before it.
+TEST_F(SocketTest, AnInterruptedSocketFailsCallsThatWouldNotWait) {
+  for (bool withFlag : {false, true}) {
+    HANDLE interrupt = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> raised{false};
+    TCPSocket client, server;
+    ConnectPair(client, server);
+    ASSERT_TRUE(server.SetInterruptEvent(interrupt, withFlag ? &raised : nullptr));
+    client.Send("abcd", 4);
+    char buffer[2];
+    EXPECT_EQ(server.Receive(buffer, 2), 2);
+    raised = true;
+    SetEvent(interrupt);
+    EXPECT_EQ(ReceiveError(server), "Software caused connection abort") << withFlag;
+    std::string sendError;
+    try {
+      server.Send("x", 1);
+    } catch (const socket_exception& error) {
+      sendError = error.what();
+    }
+    EXPECT_EQ(sendError, "Software caused connection abort") << withFlag;
+    server.Close();
+    CloseHandle(interrupt);
+  }
+}
+
 TEST_F(SocketTest, ListenOnAPortInUseFailsAndStaysClosed) {
   TCPServerSocket first;
   uint16_t port = ListenAnywhere(first);

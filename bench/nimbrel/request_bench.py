@@ -88,16 +88,16 @@ def targets():
     return [with_file] + listings
 
 
-def start_nimbrel(args, data, root):
+def start_nimbrel(args, data, root, name="nimbrel", built=None):
     """The request server, copied into its program folder and started there."""
-    program = os.path.join(data, "nimbrel-program")
+    program = os.path.join(data, f"{name}-program")
     os.makedirs(program, exist_ok=True)
     exe = os.path.join(program, "nimbrel_request_bench_server.exe")
-    shutil.copyfile(os.path.join(args.bin, "nimbrel_request_bench_server.exe"), exe)
+    shutil.copyfile(built or os.path.join(args.bin, "nimbrel_request_bench_server.exe"), exe)
     port = free_port()
     shares = [to_windows(os.path.join(root, FILE_FOLDER))]
     shares += [to_windows(os.path.join(root, listing_folder(count))) for count in LISTINGS]
-    return Server("nimbrel", ["wine", exe, str(port)] + shares, port, stop="input", cwd=program)
+    return Server(name, ["wine", exe, str(port)] + shares, port, stop="input", cwd=program)
 
 
 def start_floor(args, root):
@@ -199,6 +199,7 @@ def figure(value, digits):
 def starters(args, data, root):
     return {
         "nimbrel": lambda: start_nimbrel(args, data, root),
+        "before": lambda: start_nimbrel(args, data, root, "before", args.before),
         "floor": lambda: start_floor(args, root),
         "nginx": lambda: start_nginx(args.nginx, data, free_port(), root, "    autoindex on;\n"),
     }
@@ -343,21 +344,24 @@ def measure(args, data):
                 print(f"{label:16}{connections:>6}  {name:9}{figure(rate, 1):>10}{figure(p50, 2):>10}"
                       f"{figure(p99, 2):>10}{'-' if errors is None else errors:>8}{figure(cpu, 2):>8}"
                       f"{figure(wine, 2):>8}{share:>10}{figure(count, 0):>8}")
-    if "nimbrel" in args.servers:
+    for name in ("before", "nimbrel"):
+        if name not in args.servers:
+            continue
         print()
-        print("The share server's listing of 10 entries over its 1 KiB file")
+        print(f"{name}: the listing of 10 entries over the 1 KiB file, and each listing's total throughput "
+              "at several connections over one connection")
+        shares = []
         for connections in args.connections:
-            small = medians.get((f"listing {10:,}", connections, "nimbrel"), [None])[0]
-            file_rate = medians.get(("1 KiB file", connections, "nimbrel"), [None])[0]
-            share = f"{small / file_rate:.2f}" if small and file_rate else "-"
-            print(f"  x{connections:<3} {share}")
-        print("The share server's listings at several connections over one connection (total throughput)")
+            small = medians.get((f"listing {10:,}", connections, name), [None])[0]
+            file_rate = medians.get(("1 KiB file", connections, name), [None])[0]
+            shares.append(f"x{connections} {small / file_rate:.2f}" if small and file_rate else f"x{connections} -")
+        print(f"  {'listing 10/file':15} " + "  ".join(shares))
         for count in LISTINGS:
             label = f"listing {count:,}"
-            one = medians.get((label, 1, "nimbrel"), [None])[0]
+            one = medians.get((label, 1, name), [None])[0]
             shares = []
             for connections in args.connections:
-                rate = medians.get((label, connections, "nimbrel"), [None])[0]
+                rate = medians.get((label, connections, name), [None])[0]
                 shares.append(f"x{connections} {rate / one:.2f}" if rate and one else f"x{connections} -")
             print(f"  {label:15} " + "  ".join(shares))
 
@@ -378,9 +382,12 @@ def main():
     parser.add_argument("--count-trace", help="the traced wineserver's output: count requests only")
     parser.add_argument("--count-out", help="where the counts go (JSON)")
     parser.add_argument("--count-requests", type=int, default=20)
+    parser.add_argument("--before", help="another build of nimbrel_request_bench_server.exe, run beside as 'before'")
     args = parser.parse_args()
     args.connections = [int(n) for n in args.connections.split()]
     args.servers = args.servers.split()
+    if args.before and "before" not in args.servers:
+        args.servers.insert(1, "before")
     with data_folder(args.data) as data:
         if args.count_trace:
             count_server_requests(args, data)

@@ -1,9 +1,11 @@
 #include "server/folder_items.h"
 
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "foundation/directory_iterator.h"
 #include "foundation/mount_manager.h"
 #include "foundation/text_conversion.h"
 #include "server/request_path.h"
@@ -18,17 +20,75 @@ bool IsUploadTemporaryName(std::wstring_view name) {
          _wcsnicmp(name.data() + name.size() - suffix, kUploadTemporarySuffix, suffix) == 0;
 }
 
+namespace {
+
+// Offers an item to the visitor unless it is left out.
+void Offer(const FolderItem& item, bool showHidden, const std::function<void(const FolderItem& item)>& visit) {
+  if (!showHidden && (item.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) return;
+  if (item.name == L"." || item.name == L"..") return;
+  if (!item.IsDirectory() && IsUploadTemporaryName(item.name)) return;
+  visit(item);
+}
+
+FILETIME AsFileTime(const LARGE_INTEGER& time) {
+  return FILETIME{static_cast<DWORD>(time.LowPart), static_cast<DWORD>(time.HighPart)};
+}
+
+// The search reads the folder's entries in blocks of this size: a
+// find-next call fetches a few dozen entries at a time, and every fetch
+// costs a trip to the wineserver under Wine.
+constexpr size_t kFolderBlock = 64 * 1024;
+
+// The entries in the search's order, read in large blocks through the
+// folder's handle; false, nothing offered, when the folder cannot be read
+// that way.
+bool ScanInBlocks(const std::wstring& folder, bool showHidden,
+                  const std::function<void(const FolderItem& item)>& visit) {
+  HANDLE handle = CreateFileW((folder + L"\\").c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  struct Closer {
+    HANDLE handle;
+    ~Closer() { CloseHandle(handle); }
+  } closer{handle};
+  // The entries hold 64-bit fields: the block is aligned for them.
+  std::unique_ptr<LONGLONG[]> block(new LONGLONG[kFolderBlock / sizeof(LONGLONG)]);
+  FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;
+  while (GetFileInformationByHandleEx(handle, kind, block.get(), kFolderBlock)) {
+    kind = FileFullDirectoryInfo;
+    const char* at = reinterpret_cast<const char*>(block.get());
+    for (;;) {
+      const auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+      FolderItem item;
+      item.name = std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+      item.attributes = entry->FileAttributes;
+      item.lastWrite = AsFileTime(entry->LastWriteTime);
+      item.size = static_cast<uint64_t>(entry->EndOfFile.QuadPart);
+      Offer(item, showHidden, visit);
+      if (entry->NextEntryOffset == 0) break;
+      at += entry->NextEntryOffset;
+    }
+  }
+  // A folder whose first block could not be read at all is searched by name.
+  return kind == FileFullDirectoryInfo || GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+}  // namespace
+
 void ForEachFolderItem(const std::wstring& folder, bool showHidden,
-                       const std::function<void(const DirectoryIterator& item)>& visit) {
-  std::wstring pattern = folder;
-  while (!pattern.empty() && (pattern.back() == L'\\' || pattern.back() == L'/')) pattern.pop_back();
-  pattern += L"\\*";
-  for (DirectoryIterator item(pattern); !item.IsEnd(); item.Next()) {
-    if (!showHidden && (item.GetAttributes() & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) continue;
-    const std::wstring_view name = item.GetFindData().cFileName;
-    if (name == L"." || name == L"..") continue;
-    if (!item.IsDirectory() && IsUploadTemporaryName(name)) continue;
-    visit(item);
+                       const std::function<void(const FolderItem& item)>& visit) {
+  std::wstring path = folder;
+  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  if (ScanInBlocks(path, showHidden, visit)) return;
+  for (DirectoryIterator found(path + L"\\*"); !found.IsEnd(); found.Next()) {
+    const WIN32_FIND_DATAW& data = found.GetFindData();
+    FolderItem item;
+    item.name = data.cFileName;
+    item.attributes = data.dwFileAttributes;
+    item.lastWrite = data.ftLastWriteTime;
+    item.size = found.GetSize();
+    Offer(item, showHidden, visit);
   }
 }
 

@@ -5,11 +5,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "foundation/directory_iterator.h"
 
 namespace Oxlet {
 
@@ -24,12 +23,23 @@ inline constexpr wchar_t kUploadTemporarySuffix[] = L".NIMBREL";
 // True for a name of that form, in any case (as the file system compares).
 bool IsUploadTemporaryName(std::wstring_view name);
 
-// Calls visit for every item of the folder in the order the search finds
-// them, leaving out "." and "..", files with an upload's temporary name
-// and, unless showHidden, hidden and system items. A folder that cannot be
-// read has no items.
+// One item of a folder as ForEachFolderItem finds it; the name is valid
+// during the call only.
+struct FolderItem {
+  std::wstring_view name;
+  DWORD attributes = 0;
+  FILETIME lastWrite{};
+  uint64_t size = 0;
+
+  bool IsDirectory() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+};
+
+// Calls visit for every item of the folder in the order the search of
+// "folder\*" finds them, leaving out "." and "..", files with an upload's
+// temporary name and, unless showHidden, hidden and system items. A folder
+// that cannot be read has no items.
 void ForEachFolderItem(const std::wstring& folder, bool showHidden,
-                       const std::function<void(const DirectoryIterator& item)>& visit);
+                       const std::function<void(const FolderItem& item)>& visit);
 
 // The attributes, times and size of a path; false when they cannot be read
 // or the path is marked offline.

@@ -305,12 +305,11 @@ void ListRequestProcessor::ListFolder(FileEntryList& entries, const std::wstring
   // A path the share manager refused names no folder; it must not fall back
   // to the current drive.
   if (localFolder.empty()) return;
-  ForEachFolderItem(localFolder, GetConfig().showHiddenFiles, [&entries](const DirectoryIterator& item) {
-    const wchar_t* name = item.GetFindData().cFileName;
+  ForEachFolderItem(localFolder, GetConfig().showHiddenFiles, [&entries](const FolderItem& item) {
     if (item.IsDirectory()) {
-      entries.AddFolder(name, item.GetLastWriteTime());
+      entries.AddFolder(item.name, item.lastWrite);
     } else {
-      entries.AddFile(name, item.GetLastWriteTime(), item.GetSize());
+      entries.AddFile(item.name, item.lastWrite, item.size);
     }
   });
 }

@@ -99,8 +99,8 @@ void SubdirRequestProcessor::SendSubfolders(const std::string& path) {
     return;
   }
   TextContent content;
-  ForEachFolderItem(folder, GetConfig().showHiddenFiles, [&content](const DirectoryIterator& item) {
-    if (item.IsDirectory()) content.AddRow(kRowsName, {{"$dirname", WideToUtf8(item.GetFileName())}});
+  ForEachFolderItem(folder, GetConfig().showHiddenFiles, [&content](const FolderItem& item) {
+    if (item.IsDirectory()) content.AddRow(kRowsName, {{"$dirname", WideToUtf8(item.name)}});
   });
   content.SetVariable("$Curdir", kCurrentFolderPrefix + path);
   SendArray("text/plain", content);

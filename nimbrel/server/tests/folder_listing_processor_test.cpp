@@ -16,6 +16,8 @@
 #include "foundation/text_template.h"
 #include "foundation/trace.h"
 #include "loopback.h"
+#include "server/folder_items.h"
+#include "test_support.h"
 #include "processor_test_server.h"
 
 namespace Oxlet {
@@ -214,6 +216,43 @@ TEST(CompareFileEntriesTest, FoldersFirstThenNamesIgnoringCaseInAStableOrder) {
   std::vector<std::wstring> names;
   for (const FileEntry& e : entries) names.push_back(e.name);
   EXPECT_THAT(names, ElementsAre(L"A", L"b", L"a.txt", L"b.txt", L"README", L"Readme"));
+}
+
+// The folder is read in large blocks through its handle; what it finds, in
+// which order and with which attributes, times and sizes, is what a search
+// by name finds (the items of several blocks included).
+TEST(ForEachFolderItemTest, FindsWhatASearchByNameFinds) {
+  Testing::TestFolder folder(L"folder_items");
+  CreateDirectoryW(folder.File(L"sub folder").c_str(), nullptr);
+  WriteWholeFile(folder.File(L"hidden.txt"), "h");
+  SetFileAttributesW(folder.File(L"hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  WriteWholeFile(folder.File(L"uploading_part.NIMBREL"), "partial");
+  for (int i = 0; i < 700; ++i) {
+    WriteWholeFile(folder.File(L"a file with a rather long name to fill the blocks " + std::to_wstring(i) + L".txt"),
+                   std::string(static_cast<size_t>(i), 'x'));
+  }
+  for (bool showHidden : {false, true}) {
+    std::vector<std::wstring> found;
+    ForEachFolderItem(folder.Path() + L"\\", showHidden, [&found](const FolderItem& item) {
+      found.push_back(std::wstring(item.name) + L"|" + std::to_wstring(item.attributes) + L"|" +
+                      std::to_wstring(item.lastWrite.dwLowDateTime) + L"|" + std::to_wstring(item.size));
+    });
+    std::vector<std::wstring> searched;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(folder.File(L"*").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L".." || name == L"uploading_part.NIMBREL") continue;
+      if (!showHidden && (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0) continue;
+      const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      searched.push_back(name + L"|" + std::to_wstring(data.dwFileAttributes) + L"|" +
+                         std::to_wstring(data.ftLastWriteTime.dwLowDateTime) + L"|" + std::to_wstring(size));
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    EXPECT_EQ(found.size(), showHidden ? 702u : 701u);
+    EXPECT_EQ(found, searched) << showHidden;
+  }
 }
 
 // Names whose order the locale decides in ways a byte order would not:

@@ -324,7 +324,7 @@ def measure(args, data):
     if restarts:
         print(f"  servers started anew after a run, still busy with abandoned answers: {restarts}")
     print(f"{'request':16}{'conns':>6}  {'server':9}{'req/s':>10}{'p50 ms':>10}{'p99 ms':>10}{'errors':>8}"
-          f"{'CPU':>8}{'ws CPU':>8}{'of floor':>10}{'ws req':>8}")
+          f"{'CPU':>9}{'ws CPU':>8}{'of floor':>10}{'ws req':>8}")
     medians = {}
     for label, _, _ in targets():
         for connections in args.connections:
@@ -342,7 +342,7 @@ def measure(args, data):
                 share = f"{rate / floor:.2f}" if rate and floor and name != "floor" else "-"
                 count = counts.get(f"{name} {label}")
                 print(f"{label:16}{connections:>6}  {name:9}{figure(rate, 1):>10}{figure(p50, 2):>10}"
-                      f"{figure(p99, 2):>10}{'-' if errors is None else errors:>8}{figure(cpu, 2):>8}"
+                      f"{figure(p99, 2):>10}{'-' if errors is None else errors:>8}{figure(cpu, 2):>9}"
                       f"{figure(wine, 2):>8}{share:>10}{figure(count, 0):>8}")
     for name in ("before", "nimbrel"):
         if name not in args.servers:

@@ -9,8 +9,7 @@
 // name (the user's locale, ignoring case, folders first) and written as a
 // bare HTML table (name, link, local date, size) into one buffer that is
 // sent whole. "/quit" ends the program.
-#include <winsock2.h>
-#include <windows.h>
+#include "bare_server.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +21,6 @@ namespace {
 
 std::string g_fixedAnswer;
 std::wstring g_root;
-volatile LONG g_quit = 0;
-SOCKET g_listener = INVALID_SOCKET;
 
 bool SendAll(SOCKET s, const char* data, size_t length) {
   while (length > 0) {
@@ -118,9 +115,8 @@ DWORD WINAPI Serve(void* argument) {
   }
   header[length] = '\0';
   if (std::strncmp(header, "GET /quit ", 10) == 0) {
-    InterlockedExchange(&g_quit, 1);
     SendAll(s, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection:close\r\n\r\n", 55);
-    closesocket(g_listener);
+    BareServer::Quit();
     closesocket(s);
     return 0;
   }
@@ -167,32 +163,5 @@ int wmain(int argc, wchar_t** argv) {
   }
   g_root = argv[3];
   if (!g_root.empty() && g_root.back() != L'\\') g_root += L'\\';
-  WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
-  g_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<u_short>(_wtoi(argv[1])));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(g_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(g_listener, SOMAXCONN) != 0) {
-    std::fwprintf(stderr, L"closing_responder: cannot listen on %ls\n", argv[1]);
-    return 1;
-  }
-  while (!g_quit) {
-    const SOCKET s = accept(g_listener, nullptr, nullptr);
-    if (s == INVALID_SOCKET) {
-      if (!g_quit) Sleep(10);
-      continue;
-    }
-    HANDLE thread = CreateThread(nullptr, 64 * 1024, &Serve, reinterpret_cast<void*>(s),
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread == nullptr) {
-      closesocket(s);
-    } else {
-      CloseHandle(thread);
-    }
-  }
-  WSACleanup();
-  return 0;
+  return BareServer::Run(L"closing_responder", argv[1], &Serve);
 }

@@ -3,8 +3,7 @@
 // server, with nothing else around them (no parsing beyond the header end,
 // no transfer table, no log). The request "/quit" ends the program.
 //   limit_sender.exe PORT FILE
-#include <winsock2.h>
-#include <windows.h>
+#include "bare_server.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +13,6 @@ namespace {
 
 constexpr int kBlock = 256 * 1024;
 const wchar_t* g_file = nullptr;
-volatile LONG g_quit = 0;
-SOCKET g_listener = INVALID_SOCKET;
 
 bool SendAll(SOCKET s, const char* data, int length) {
   while (length > 0) {
@@ -37,8 +34,7 @@ DWORD WINAPI Serve(void* argument) {
     header.append(in, got);
   }
   if (header.compare(0, 10, "GET /quit ") == 0) {
-    InterlockedExchange(&g_quit, 1);
-    closesocket(g_listener);
+    BareServer::Quit();
     closesocket(s);
     return 0;
   }
@@ -74,32 +70,5 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   g_file = argv[2];
-  WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 1;
-  g_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<u_short>(_wtoi(argv[1])));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (bind(g_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(g_listener, SOMAXCONN) != 0) {
-    std::fwprintf(stderr, L"limit_sender: cannot listen on %ls\n", argv[1]);
-    return 1;
-  }
-  while (!g_quit) {
-    const SOCKET s = accept(g_listener, nullptr, nullptr);
-    if (s == INVALID_SOCKET) {
-      Sleep(10);
-      continue;
-    }
-    HANDLE thread = CreateThread(nullptr, 64 * 1024, &Serve, reinterpret_cast<void*>(s),
-                                 STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-    if (thread == nullptr) {
-      closesocket(s);
-    } else {
-      CloseHandle(thread);
-    }
-  }
-  WSACleanup();
-  return 0;
+  return BareServer::Run(L"limit_sender", argv[1], &Serve);
 }

@@ -1,0 +1,69 @@
+#include "test_windows.h"
+
+#include <commctrl.h>
+
+#include <utility>
+
+namespace wtl::testing {
+
+namespace {
+
+struct Search {
+  const std::wstring* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchCaption(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<Search*>(parameter);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) || !::IsWindowEnabled(window)) return TRUE;
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  if (*search->caption != text) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+void InitControls() {
+  static bool done = [] {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_COOL_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                        ICC_TAB_CLASSES};
+    return ::InitCommonControlsEx(&controls) != FALSE;
+  }();
+  (void)done;
+}
+
+void PumpMessages() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Quit messages belong to the test that looks for them.
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
+HWND WaitForWindow(const std::wstring& caption, int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 20) {
+    Search search{&caption, nullptr};
+    ::EnumWindows(&MatchCaption, reinterpret_cast<LPARAM>(&search));
+    if (search.found != nullptr) return search.found;
+    ::Sleep(20);
+  }
+  return nullptr;
+}
+
+WindowDriver::WindowDriver(std::wstring caption, std::function<void(HWND)> action)
+    : thread_([caption = std::move(caption), action = std::move(action)] { action(WaitForWindow(caption)); }) {}
+
+WindowDriver::~WindowDriver() {
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace wtl::testing

@@ -1,0 +1,38 @@
+// Helpers of the framework tests: the common controls, a pump for the
+// thread's queue, and a driver that finds a modal window from a second
+// thread while the test's thread is inside its modal loop.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace wtl::testing {
+
+// Registers the rebar and bar classes once.
+void InitControls();
+
+// Dispatches every message waiting in the thread's queue (none is
+// offered to a message loop's filters).
+void PumpMessages();
+
+// A top-level window of this process with the caption, shown and enabled;
+// null when none appears within the time.
+HWND WaitForWindow(const std::wstring& caption, int timeoutMs = 10000);
+
+// Runs the action on its own thread with the window of the caption once it
+// appears (null when it never did); joins at destruction.
+class WindowDriver {
+ public:
+  WindowDriver(std::wstring caption, std::function<void(HWND)> action);
+  ~WindowDriver();
+  WindowDriver(const WindowDriver&) = delete;
+  WindowDriver& operator=(const WindowDriver&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+}  // namespace wtl::testing

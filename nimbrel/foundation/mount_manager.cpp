@@ -1,6 +1,7 @@
 #include "foundation/mount_manager.h"
 
 #include "foundation/localization_table.h"
+#include "foundation/maker_site.h"
 #include "foundation/message_box.h"
 #include "foundation/mirv_file.h"
 #include "foundation/safe_path.h"
@@ -11,9 +12,6 @@
 namespace Oxlet {
 
 namespace {
-
-// The maker's home page named in the message about a damaged settings file.
-constexpr char kMakerHomePage[] = "http://www.quindle.example/";
 
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
@@ -47,7 +45,7 @@ MountManager::MountManager(QuindleConfig& config)
   std::string text = std::string(TranslateNarrow("설정파일 로딩중 일부 문제가 발생하여 무시했습니다.")) + "\n" +
                      TranslateNarrow("오래된 버전의 설정파일이거나, 파일이 손상되었을 가능성이 있습니다.") + "\n" +
                      TranslateNarrow("이 메시지가 계속해서 보일 경우, 증상과 함께 퀸들 홈페이지에 문의해 주십시오.") +
-                     "\n(" + kMakerHomePage + ")";
+                     "\n(" + kMakerWebSite + ")";
   ShowMessageBox(nullptr, Utf8ToWide(text), L"Quindle Nimbrel", MB_OK | MB_ICONERROR);
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/localization_table.h"
+#include "foundation/maker_site.h"
 #include "foundation/message_box.h"
 #include "foundation/quindle_config.h"
 #include "foundation/socket.h"
@@ -13,8 +14,6 @@
 namespace Oxlet {
 
 namespace {
-
-constexpr char kMakerWebSite[] = "http://www.quindle.example/";
 
 struct NoticeHolder {
   CriticalSection lock;

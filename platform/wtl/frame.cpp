@@ -103,7 +103,7 @@ bool AddReBarBand(HWND rebar, const ReBarBand& band) {
   info.cbSize = sizeof(info);
   info.fMask = RBBIM_STYLE | RBBIM_ID | RBBIM_SIZE | RBBIM_IDEALSIZE;
   info.fStyle = (band.childEdge ? RBBS_CHILDEDGE : 0) | (band.newRow ? RBBS_BREAK : 0) |
-                (band.chevron ? RBBS_USECHEVRON : 0) | (band.hidden ? RBBS_HIDDEN : 0);
+                (band.chevron ? RBBS_USECHEVRON : 0);
   info.wID = band.id;
   info.cx = band.width;
   info.cxIdeal = band.idealWidth;
@@ -123,7 +123,10 @@ bool AddReBarBand(HWND rebar, const ReBarBand& band) {
     info.fMask |= RBBIM_TEXT;
     info.lpText = const_cast<LPWSTR>(band.title.c_str());
   }
-  return ::SendMessageW(rebar, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info)) != 0;
+  if (!::SendMessageW(rebar, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info))) return false;
+  // Hidden through the rebar, so that the child window hides with the band.
+  if (band.hidden) ShowReBarBand(rebar, band.id, false);
+  return true;
 }
 
 void LockReBarBands(HWND rebar, bool lock) {

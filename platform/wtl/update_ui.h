@@ -5,7 +5,7 @@
 //
 //   class CMainFrame : ..., public wtl::CUpdateUI<CMainFrame> {
 //     BEGIN_UPDATE_UI_MAP(CMainFrame)
-//       UPDATE_ELEMENT(wtl::kIdViewToolBar, UPDUI_MENUPOPUP)
+//       UPDATE_ELEMENT(wtl::kIdViewToolBar, wtl::UPDUI_MENUPOPUP)
 //     END_UPDATE_UI_MAP()
 //     BEGIN_MSG_MAP(CMainFrame)
 //       CHAIN_MSG_MAP(wtl::CUpdateUI<CMainFrame>)

@@ -114,6 +114,9 @@ HWND CTabViewCtrl::RemoveTab(int index) {
     activeIndex_ = -1;
     activeView_ = nullptr;
     next = GetTabCount() < 2 ? -1 : (index == 0 ? 0 : index - 1);
+  } else if (index < activeIndex_) {
+    // The active tab moves down one place with the removal.
+    --activeIndex_;
   }
   OnRemovingTab(index);
   HWND view = views_[static_cast<size_t>(index)];

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "foundation/quindle_config.h"
+#include "frame_fixture.h"
+#include "window/window_messages.h"
+
+namespace Oxlet::WindowTesting {
+namespace {
+
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kSandboxKey[] = L"Software\\NimbrelWindowTests\\Registry";
+
+// The current user's keys redirected below a key of their own while the
+// object lives, so that an autostart value can be written.
+class RegistrySandbox {
+ public:
+  RegistrySandbox() {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSandboxKey);
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kSandboxKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_, nullptr);
+    ::RegOverridePredefKey(HKEY_CURRENT_USER, root_);
+  }
+  ~RegistrySandbox() {
+    ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+    ::RegCloseKey(root_);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSandboxKey);
+  }
+  void SetAutorun(const std::wstring& value) {
+    HKEY run = nullptr;
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &run, nullptr);
+    ::RegSetValueExW(run, L"Quindle Nimbrel", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(run);
+  }
+
+ private:
+  HKEY root_ = nullptr;
+};
+
+class TrayTest : public FrameTest {};
+
+TEST_F(TrayTest, TheFirstCloseShowsTheBalloonOnceAndLaterOnesNone) {
+  Frame().SendMessage(WM_CLOSE);
+  EXPECT_FALSE(Frame().IsWindowVisible());
+  EXPECT_TRUE(Frame().IsHiddenInTray());
+  ASSERT_EQ(TrayCalls().size(), 1u);
+  const NOTIFYICONDATAW& first = TrayCalls()[0].record;
+  EXPECT_EQ(TrayCalls()[0].message, static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(first.cbSize, 936u);
+  EXPECT_EQ(first.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO));
+  EXPECT_STREQ(first.szInfoTitle, L"Nimbrel 실행 중 ");
+  EXPECT_STREQ(first.szInfo, L"Nimbrel가 최소화 된 상태에서 실행 중입니다!");
+  EXPECT_EQ(first.uTimeout, 15000u);
+  EXPECT_EQ(first.dwInfoFlags, static_cast<DWORD>(NIIF_INFO));
+  EXPECT_STREQ(first.szTip, L"Quindle Nimbrel");
+  EXPECT_EQ(first.hWnd, Frame().m_hWnd);
+  EXPECT_EQ(first.uID, 0u);
+  EXPECT_EQ(first.uCallbackMessage, WM_TRAY_NOTIFY);
+  EXPECT_NE(first.hIcon, nullptr);
+
+  // A release while hidden leaves the icon; a double click restores and
+  // the next release takes the icon away.
+  Frame().SendMessage(WM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
+  EXPECT_EQ(TrayCalls().size(), 1u);
+  Frame().SendMessage(WM_TRAY_NOTIFY, 0, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(Frame().IsWindowVisible());
+  EXPECT_FALSE(Frame().IsHiddenInTray());
+  EXPECT_EQ(TrayCalls().size(), 1u);
+  Frame().SendMessage(WM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
+  ASSERT_EQ(TrayCalls().size(), 2u);
+  EXPECT_EQ(TrayCalls()[1].message, static_cast<DWORD>(NIM_DELETE));
+  EXPECT_EQ(TrayCalls()[1].record.hWnd, Frame().m_hWnd);
+
+  Frame().SendMessage(WM_CLOSE);
+  ASSERT_EQ(TrayCalls().size(), 3u);
+  EXPECT_EQ(TrayCalls()[2].message, static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(TrayCalls()[2].record.cbSize, 152u);
+  EXPECT_EQ(TrayCalls()[2].record.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+
+  // The restore command shows the window and takes the icon away.
+  Command(ID_RESTORE);
+  EXPECT_TRUE(Frame().IsWindowVisible());
+  EXPECT_FALSE(Frame().IsHiddenInTray());
+  EXPECT_EQ(TrayCalls().back().message, static_cast<DWORD>(NIM_DELETE));
+}
+
+TEST_F(TrayTest, AStartInTheTrayWithAutostartHidesAtOnceWithoutABalloon) {
+  struct Case {
+    std::wstring autorun;
+    bool registered;
+  } cases[] = {{GetProgramPath(), true}, {L"\"" + GetProgramPath() + L"\"", true}, {L"C:\\other.exe", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.autorun);
+    RegistrySandbox registry;
+    registry.SetAutorun(c.autorun);
+    GetConfig().bootOnTray = true;
+    Frame();
+    EXPECT_EQ(Frame().IsAutorunRegistered(), c.registered);
+    EXPECT_TRUE(PumpUntil([&] { return Frame().IsHiddenInTray(); }));
+    EXPECT_FALSE(Frame().IsWindowVisible());
+    ASSERT_EQ(TrayCalls().size(), 1u);
+    EXPECT_EQ((TrayCalls()[0].record.uFlags & NIF_INFO) != 0, !c.registered);
+    DestroyFrame();
+    const_cast<std::vector<TrayCall>&>(TrayCalls()).clear();
+  }
+}
+
+TEST_F(TrayTest, TheIconComesBackWhenTheTaskbarIsMadeAgain) {
+  Frame();
+  Frame().SendMessage(::RegisterWindowMessageW(L"TaskbarCreated"));
+  ASSERT_EQ(TrayCalls().size(), 1u);
+  EXPECT_EQ(TrayCalls()[0].message, static_cast<DWORD>(NIM_ADD));
+  EXPECT_TRUE(Frame().IsWindowVisible());
+  // Visible, so a click takes it away again.
+  Frame().SendMessage(WM_TRAY_NOTIFY, 0, WM_LBUTTONUP);
+  EXPECT_EQ(TrayCalls().back().message, static_cast<DWORD>(NIM_DELETE));
+}
+
+}  // namespace
+}  // namespace Oxlet::WindowTesting

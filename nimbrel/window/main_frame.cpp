@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "foundation/firewall.h"
 #include "foundation/language_files.h"
 #include "foundation/localization_table.h"
 #include "foundation/mount_manager.h"
@@ -18,7 +19,6 @@
 #include "window/about_dialog.h"
 #include "window/init_dialog.h"
 #include "window/message_dialogs.h"
-#include "window/program_services.h"
 #include "window/window_seams.h"
 
 namespace Oxlet {
@@ -236,7 +236,7 @@ LRESULT CMainFrame::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   //    program at once, nothing saved.
   if (!ChooseLanguageAtStart()) ::ExitProcess(0);
   // 2. The firewall lets other computers in; the answer does not matter.
-  AuthorizeProgramInFirewall(GetProgramPath());
+  AddFirewallApplication("Quindle Nimbrel", WideToUtf8(GetProgramPath()));
   // 3. The server, whose version check may announce a newer revision.
   SetNewerRevisionNotice([](const std::wstring& text, const std::wstring& link, const std::wstring& caption) {
     ShowUrlMessage(text, link, link, caption);

@@ -1,17 +1,18 @@
 // The commands and keys of the main frame.
 #include "window/main_frame.h"
 
+#include "foundation/clipboard.h"
 #include "foundation/localization_table.h"
 #include "foundation/message_box.h"
 #include "foundation/resource_reload.h"
 #include "foundation/text_conversion.h"
 #include "foundation/trace.h"
 #include "server/ip_filter.h"
+#include "server/plugin_manager.h"
 #include "server/quindle_server.h"
 #include "server/transfer_table.h"
 #include "window/about_dialog.h"
 #include "window/message_dialogs.h"
-#include "window/program_services.h"
 #include "window/window_seams.h"
 #include "wtl/shell_open.h"
 
@@ -86,7 +87,7 @@ LRESULT CMainFrame::OnCopyAddress(WORD, WORD, HWND, BOOL&) {
     Box("서버가 작동중인 상태에서만 가능합니다.\n서버를 먼저 켜주세요.", "주소 복사 실패", MB_OK | MB_ICONERROR);
     return 0;
   }
-  CopyToClipboard(wtl::CWindow(addressEdit_).GetWindowText(1024));
+  CopyTextToClipboard(wtl::CWindow(addressEdit_).GetWindowText(1024));
   return 0;
 }
 
@@ -180,7 +181,7 @@ bool CMainFrame::OnCtrlKey(const MSG& message) {
                      L"Quindle Nimbrel", MB_OK | MB_ICONERROR);
       return true;
     case VK_F6:
-      UnloadAllPlugins();
+      PluginManager::GetInstance().UnloadAll();
       ShowMessageBox(m_hWnd,
                      Translate("모든 플러그인을 해제했습니다. 다시 로딩하려면 Ctrl+F5 키를 누르십시오.\n\n주의: 이 키는 개발 "
                                "용도로만 사용해야 합니다.\n사용자가 서버를 이용하고 있을 때 이 기능을 이용하는 것은 위험할 수 "

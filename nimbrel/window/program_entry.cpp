@@ -3,9 +3,11 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "foundation/crash_reporter.h"
 #include "foundation/quindle_config.h"
+#include "foundation/string_utils.h"
 #include "window/main_frame.h"
-#include "window/program_services.h"
+#include "server/skin_pages.h"
 #include "window/window_messages.h"
 #include "wtl/app_module.h"
 
@@ -23,6 +25,10 @@ BOOL CALLBACK MatchTitle(HWND window, LPARAM found) {
 wtl::CAppModule g_module;
 
 }  // namespace
+
+std::wstring CrashReportTitle() { return FormatWide(260, L"Quindle Nimbrel  (Revision %d)", kServerRevision); }
+
+std::wstring CrashReportPrefix() { return FormatWide(260, L"Nimbrel%d", kServerRevision); }
 
 HWND FindFirstInstance() {
   HWND found = nullptr;
@@ -65,7 +71,7 @@ int RunProgram(HINSTANCE instance, LPWSTR commandLine, int showCommand) {
   }
   GetConfig().SetSaveOnExit(true);
   // 3. - 7.
-  InstallProgramCrashHandler();
+  InstallCrashHandler(CrashReportTitle().c_str(), L"Error", CrashReportPrefix().c_str());
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_COOL_CLASSES | ICC_BAR_CLASSES};
   ::InitCommonControlsEx(&controls);

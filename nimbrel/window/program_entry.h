@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace Oxlet {
 
 constexpr wchar_t kInstanceMutexName[] = L"Quindle.Nimbrel";
@@ -15,6 +17,11 @@ HWND FindFirstInstance();
 // Restores the first instance's window and brings it to the front; no
 // window: nothing happens.
 void WakeFirstInstance(HWND window);
+
+// The crash reporter's title and file prefix: "Quindle Nimbrel  (Revision
+// 1157)" and "Nimbrel1157"; its folder is "Error".
+std::wstring CrashReportTitle();
+std::wstring CrashReportPrefix();
 
 // wWinMain's body; the process exit code.
 int RunProgram(HINSTANCE instance, LPWSTR commandLine, int showCommand);

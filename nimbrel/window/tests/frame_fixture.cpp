@@ -26,8 +26,9 @@ std::wstring CurrentDirectory() {
 }  // namespace
 
 DialogDriver::DialogDriver(std::wstring caption, std::function<void(HWND)> action, int timeoutMs)
-    : thread_([caption = std::move(caption), action = std::move(action), timeoutMs] {
+    : thread_([this, caption = std::move(caption), action = std::move(action), timeoutMs] {
         action(WaitForDialog(caption, timeoutMs));
+        done_ = true;
       }) {}
 
 DialogDriver::~DialogDriver() {

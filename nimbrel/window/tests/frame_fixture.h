@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -38,7 +39,11 @@ class DialogDriver {
   DialogDriver(const DialogDriver&) = delete;
   DialogDriver& operator=(const DialogDriver&) = delete;
 
+  // The action has run (a thread that waits for it keeps pumping meanwhile).
+  bool IsDone() const { return done_; }
+
  private:
+  std::atomic<bool> done_{false};
   std::thread thread_;
 };
 

@@ -89,6 +89,36 @@ TEST_F(CommandTest, BrowseOpensTheShownAddressWithTheShell) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The clipboard's Unicode text; "<none>" without one.
+std::wstring ClipboardText() {
+  if (!::OpenClipboard(nullptr)) return L"<closed>";
+  std::wstring text = L"<none>";
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(::GlobalLock(data));
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return text;
+}
+
+TEST_F(CommandTest, CopyPutsTheShownAddressOnTheClipboard) {
+  ASSERT_TRUE(StartServer());
+  const std::wstring address = L"http://127.0.0.1:" + std::to_wstring(Frame().GetServer()->GetPort()) + L"/";
+  ASSERT_TRUE(PumpUntil([&] { return wtl::CWindow(Frame().GetAddressEdit()).GetWindowText() == address; }));
+  Command(ID_COPY_ADDRESS);
+  EXPECT_EQ(ClipboardText(), address);
+  // Control+C in the address edit is the edit's own copy of its selection.
+  ::OpenClipboard(nullptr);
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  ::SetFocus(Frame().GetAddressEdit());
+  Frame().GetAddressEdit();
+  ::SendMessageW(Frame().GetAddressEdit(), EM_SETSEL, 0, 4);
+  EXPECT_TRUE(PressKey('C', true));
+  EXPECT_EQ(ClipboardText(), L"http");
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(CommandTest, AStartOnATakenPortIsLogged) {
   ASSERT_TRUE(InitializeSockets());
   TCPServerSocket taken;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "firewall_fakes.h"
 #include "foundation/quindle_config.h"
 #include "foundation/text_conversion.h"
 #include "frame_fixture.h"
@@ -70,6 +71,17 @@ TEST_F(MainFrameTest, OpensWithItsTitleTabsButtonsAndPanes) {
   EXPECT_EQ(Pane(IDS_PANE_SPEED), L"0 KB/s          ");
   EXPECT_EQ(Pane(IDS_PANE_CONNECTIONS), L"0 Connection(s)     ");
   EXPECT_TRUE(SaveScreenshot(frame, L"main_frame"));
+}
+
+TEST_F(MainFrameTest, CreationAuthorisesTheProgramInTheFirewall) {
+  Testing::FakeFirewall firewall;
+  Frame();
+  const std::vector<Testing::FakeApplication*>& added = firewall.Profile().applications.added;
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0]->name, L"Quindle Nimbrel");
+  EXPECT_EQ(added[0]->path, GetProgramPath());
+  EXPECT_TRUE(added[0]->enabled);
+  firewall.ExpectAllReleased();
 }
 
 TEST_F(MainFrameTest, TheServerStateShowsOnTheButtonThePaneAndTheAddress) {

@@ -3,7 +3,6 @@
 #include "foundation/quindle_config.h"
 #include "frame_fixture.h"
 #include "window/program_entry.h"
-#include "window/program_services.h"
 
 namespace Oxlet::WindowTesting {
 namespace {

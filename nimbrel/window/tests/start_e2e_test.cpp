@@ -168,6 +168,31 @@ TEST_F(NimbrelE2eTest, ASecondStartFindsNoMarkedFirstAndLeavesItAsItWas) {
   EXPECT_EQ(first.WaitForExit(), 1u);
 }
 
+TEST_F(NimbrelE2eTest, ACrashLeavesTheReportsAndEndsWithTheExceptionCode) {
+  ASSERT_TRUE(ServerTesting::InstallTestPlugin(folder_.Path(), L"crash"));
+  NimbrelRun nimbrel(folder_.Path(), L"ok");
+  HWND frame = WaitForFrame(20000);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(WaitForAddress(frame, 20000), ExpectedAddress());
+  Testing::CurlRun curl(folder_.Path(), {"-s", WideToUtf8(ExpectedAddress()) + "docs/?action=Plugin&type=crash"}, 60);
+  EXPECT_EQ(nimbrel.WaitForExit(30000), 0xC0000005u);
+  curl.Wait();
+  EXPECT_THAT(nimbrel.BoxLog(), HasSubstr("Quindle Nimbrel\t예기치 않은 오류가 발생하였습니다."));
+
+  auto findReport = [&](const wchar_t* extension) {
+    WIN32_FIND_DATAW found{};
+    HANDLE find = ::FindFirstFileW(folder_.File(std::wstring(L"Error\\Nimbrel1157_*.") + extension).c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return std::string();
+    ::FindClose(find);
+    return ReadWholeFile(folder_.File(std::wstring(L"Error\\") + found.cFileName));
+  };
+  EXPECT_EQ(findReport(L"dmp").substr(0, 4), "MDMP");
+  const std::string log = findReport(L"log");
+  std::string report;  // the UTF-16 report's ASCII
+  for (size_t at = 2; at + 1 < log.size(); at += 2) report += log[at + 1] == 0 ? log[at] : '?';
+  EXPECT_THAT(report, HasSubstr("An Access Violation (0xC0000005) in module crash.dll"));
+}
+
 class LanguageE2eTest : public NimbrelE2eTest {
  protected:
   LanguageE2eTest() {

@@ -96,9 +96,11 @@ TEST_F(StatusViewTest, RowsFollowTheirRecords) {
 }
 
 TEST_F(StatusViewTest, ADownloadShowsItsRowWhileItRunsAndTheTotalsReachTheFrame) {
-  ShareFile(3 * 1024 * 1024);
+  // Larger than the socket buffers of both ends, so that the server sends
+  // for a while.
+  ShareFile(24 * 1024 * 1024);
   ASSERT_TRUE(StartServer());
-  Testing::CurlRun curl(folder_.Path(), {"-s", "--limit-rate", "1M", Url()}, 60);
+  Testing::CurlRun curl(folder_.Path(), {"-s", "--limit-rate", "4M", Url()}, 60);
   ASSERT_TRUE(PumpUntil([&] {
     const int row = RowOfAddress(L"127.0.0.1");
     return row >= 0 && Transfers().GetItemImage(row) == CStatusView::kDownloadIcon;

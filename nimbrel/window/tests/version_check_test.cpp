@@ -47,6 +47,8 @@ TEST_F(VersionCheckTest, ANewerRevisionBringsTheLinkMessage) {
       closed = 1;
     });
     Frame();
+    // The message shows on the check's own thread; this one keeps pumping.
+    PumpUntil([&] { return driver.IsDone(); }, 30000);
   }
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(message, L"현재 실행되고 있는 Quindle Nimbrel가 최신 버전이 아닙니다.\n다음 링크에서 최신 버전을 받으실 수 있습니다.");

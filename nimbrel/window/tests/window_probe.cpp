@@ -16,8 +16,10 @@ struct TopLevelSearch {
 
 BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) {
   auto* search = reinterpret_cast<TopLevelSearch*>(parameter);
+  // The stored title: asking the window could wait on a thread that waits
+  // for this one.
   wchar_t title[256] = {};
-  ::GetWindowTextW(window, title, 256);
+  ::InternalGetWindowText(window, title, 256);
   if (*search->title != title) return TRUE;
   wchar_t className[64] = {};
   ::GetClassNameW(window, className, 64);

@@ -18,8 +18,10 @@ BOOL CALLBACK MatchCaption(HWND window, LPARAM parameter) {
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
   if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) || !::IsWindowEnabled(window)) return TRUE;
+  // The stored title: asking the window could wait on a thread that waits
+  // for this one.
   wchar_t text[256] = {};
-  ::GetWindowTextW(window, text, 256);
+  ::InternalGetWindowText(window, text, 256);
   if (*search->caption != text) return TRUE;
   search->found = window;
   return FALSE;

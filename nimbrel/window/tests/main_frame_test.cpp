@@ -201,6 +201,25 @@ TEST_F(MainFrameTest, ButtonsHaveTheirToolTips) {
   }
 }
 
+TEST_F(MainFrameTest, TheEndOfTheSessionSavesTheSettings) {
+  Frame();
+  for (BOOL ending : {FALSE, TRUE}) {
+    GetConfig().uiLanguageFile = ending ? "kept.wul" : "dropped.wul";
+    Frame().SendMessage(WM_ENDSESSION, ending, 0);
+    EXPECT_EQ(Testing::ReadWholeFile(folder_.File(L"mount.ini")).find("uiLanguageFile=dropped.wul"), std::string::npos);
+  }
+  EXPECT_NE(Testing::ReadWholeFile(folder_.File(L"mount.ini")).find("uiLanguageFile=kept.wul\r\n"), std::string::npos);
+  GetConfig().uiLanguageFile.clear();
+}
+
+TEST_F(MainFrameTest, TheWindowIsNeverSmallerThan400By300) {
+  Frame().SetWindowPos(nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+  RECT rect{};
+  Frame().GetWindowRect(&rect);
+  EXPECT_EQ(rect.right - rect.left, 400);
+  EXPECT_EQ(rect.bottom - rect.top, 300);
+}
+
 TEST_F(MainFrameTest, SkinDevelopersModeMarksTheTitle) {
   GetConfig().skinDevelopersMode = true;
   EXPECT_EQ(Frame().GetWindowText(), L"Quindle Nimbrel [SKIN DEVELOPERS MODE]");

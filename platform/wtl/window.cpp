@@ -104,26 +104,28 @@ BOOL CWindow::CenterWindow(HWND center) {
   return ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL CWindow::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
-  DWORD style = GetStyle();
-  DWORD changed = (style & ~remove) | add;
+namespace {
+
+// ModifyStyle and ModifyStyleEx on the window long of the index.
+BOOL ModifyWindowLong(HWND window, int index, DWORD remove, DWORD add, UINT flags) {
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, index));
+  const DWORD changed = (style & ~remove) | add;
   if (changed == style) return FALSE;
-  ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(changed));
+  ::SetWindowLongPtrW(window, index, static_cast<LONG_PTR>(changed));
   if (flags != 0) {
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    ::SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
   }
   return TRUE;
 }
 
+}  // namespace
+
+BOOL CWindow::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
+  return ModifyWindowLong(m_hWnd, GWL_STYLE, remove, add, flags);
+}
+
 BOOL CWindow::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
-  DWORD style = GetExStyle();
-  DWORD changed = (style & ~remove) | add;
-  if (changed == style) return FALSE;
-  ::SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(changed));
-  if (flags != 0) {
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | flags);
-  }
-  return TRUE;
+  return ModifyWindowLong(m_hWnd, GWL_EXSTYLE, remove, add, flags);
 }
 
 CWndClassInfo CWndClassInfo::Plain(LPCWSTR name, UINT style, int background) {

@@ -9,6 +9,7 @@
 #include "foundation/firewall.h"
 #include "foundation/language_files.h"
 #include "foundation/localization_table.h"
+#include "foundation/log_writer.h"
 #include "foundation/mount_manager.h"
 #include "foundation/quindle_config.h"
 #include "foundation/string_utils.h"
@@ -237,7 +238,9 @@ LRESULT CMainFrame::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   if (!ChooseLanguageAtStart()) ::ExitProcess(0);
   // 2. The firewall lets other computers in; the answer does not matter.
   AddFirewallApplication("Quindle Nimbrel", WideToUtf8(GetProgramPath()));
-  // 3. The server, whose version check may announce a newer revision.
+  // 3. The server, whose version check may announce a newer revision; the
+  //    boxes of fatal lines of other threads are shown on this one.
+  SetMessageBoxNotice(m_hWnd, WM_FATAL_BOX_QUEUED);
   SetNewerRevisionNotice([](const std::wstring& text, const std::wstring& link, const std::wstring& caption) {
     ShowUrlMessage(text, link, link, caption);
   });
@@ -452,7 +455,13 @@ LRESULT CMainFrame::OnAddressReady(UINT, WPARAM, LPARAM, BOOL&) {
   return 0;
 }
 
+LRESULT CMainFrame::OnFatalBoxQueued(UINT, WPARAM, LPARAM, BOOL&) {
+  ShowQueuedMessageBoxes();
+  return 0;
+}
+
 LRESULT CMainFrame::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+  SetMessageBoxNotice(nullptr, 0);
   if (wtl::CAppModule* module = wtl::CAppModule::GetInstance()) {
     if (wtl::CMessageLoop* loop = module->GetMessageLoop()) {
       loop->RemoveMessageFilter(this);

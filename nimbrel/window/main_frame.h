@@ -88,6 +88,7 @@ class CMainFrame : public wtl::CFrameWindowImpl<CMainFrame>,
     MESSAGE_HANDLER(taskbarCreatedMessage_, OnTaskbarCreated)
     MESSAGE_HANDLER(WM_TRANSFER_TOTALS, OnTransferTotals)
     MESSAGE_HANDLER(WM_ADDRESS_READY, OnAddressReady)
+    MESSAGE_HANDLER(WM_FATAL_BOX_QUEUED, OnFatalBoxQueued)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     COMMAND_ID_HANDLER(ID_SERVER_ONOFF, OnServerOnOff)
     COMMAND_ID_HANDLER(ID_APP_EXIT, OnExit)
@@ -148,6 +149,7 @@ class CMainFrame : public wtl::CFrameWindowImpl<CMainFrame>,
   LRESULT OnTaskbarCreated(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnTransferTotals(UINT, WPARAM wParam, LPARAM lParam, BOOL&);
   LRESULT OnAddressReady(UINT, WPARAM, LPARAM, BOOL&);
+  LRESULT OnFatalBoxQueued(UINT, WPARAM, LPARAM, BOOL&);
   LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled);
   LRESULT OnAddressFocus(WORD, WORD, HWND, BOOL&);
   LRESULT OnToolTipText(int, LPNMHDR header, BOOL&);

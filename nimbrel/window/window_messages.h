@@ -18,6 +18,9 @@ constexpr UINT WM_LOG_QUEUED = WM_USER + 3;
 constexpr UINT WM_TRANSFER_TOTALS = WM_USER + 5;
 // Posted by the server object when an address thread stored the address.
 constexpr UINT WM_ADDRESS_READY = WM_APP + 1;
+// Posted by the log writer when another thread's fatal line queued its box
+// for this thread.
+constexpr UINT WM_FATAL_BOX_QUEUED = WM_APP + 2;
 
 // The tabs, in tab order.
 constexpr int kShareTab = 0;

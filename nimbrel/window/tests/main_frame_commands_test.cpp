@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "foundation/log_queue.h"
 #include "foundation/quindle_config.h"
 #include "foundation/socket.h"
+#include "foundation/trace.h"
 #include "frame_fixture.h"
 #include "server/quindle_server.h"
 #include "window/resource.h"
@@ -136,6 +139,16 @@ TEST_F(CommandTest, AStartOnATakenPortIsLogged) {
   EXPECT_EQ(wtl::CToolBarCtrl(Frame().GetMainToolBar()).GetButtonText(ID_SERVER_ONOFF), L"꺼짐");
   taken.Close();
   ReleaseSockets();
+}
+
+TEST_F(CommandTest, AFatalLineOfAnotherThreadShowsItsBoxOnTheWindowsThread) {
+  Frame();
+  std::thread([] { TraceLog(TraceFatal, "%s", "fatal elsewhere"); }).join();
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_TRUE(PumpUntil([&] { return !Boxes().empty(); }));
+  const MessageBoxCall box = Boxes()[0];
+  EXPECT_EQ(box.caption, L"Quindle Nimbrel");
+  EXPECT_NE(box.text.find(L"fatal elsewhere"), std::wstring::npos);
 }
 
 TEST_F(CommandTest, ClearLogEmptiesTheLogView) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "foundation/quindle_config.h"
 #include "frame_fixture.h"
 #include "window/window_messages.h"
@@ -102,6 +104,43 @@ TEST_F(TrayTest, AStartInTheTrayWithAutostartHidesAtOnceWithoutABalloon) {
     DestroyFrame();
     const_cast<std::vector<TrayCall>&>(TrayCalls()).clear();
   }
+}
+
+// The open popup menu of this process ("#32768"), null when none opens.
+HWND WaitForPopupMenu(int timeoutMs) {
+  for (int waited = 0; waited <= timeoutMs; waited += 20) {
+    HWND menu = nullptr;
+    while ((menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+      DWORD process = 0;
+      ::GetWindowThreadProcessId(menu, &process);
+      if (process == ::GetCurrentProcessId() && ::IsWindowVisible(menu)) return menu;
+    }
+    ::Sleep(20);
+  }
+  return nullptr;
+}
+
+TEST_F(TrayTest, ARightClickOpensTheTrayMenuWhoseRestoreBringsTheWindowBack) {
+  Frame().SendMessage(WM_CLOSE);
+  ASSERT_TRUE(Frame().IsHiddenInTray());
+  // Wine opens no popup menu for a hidden owner (measured here); the window
+  // is shown without leaving the tray state.
+  Frame().ShowWindow(SW_SHOW);
+  bool opened = false;
+  std::thread chooser([&] {
+    HWND menu = WaitForPopupMenu(10000);
+    opened = menu != nullptr;
+    if (menu == nullptr) return;
+    // The first entry, "원래대로(&R)".
+    ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  });
+  Frame().SendMessage(WM_TRAY_NOTIFY, 0, WM_RBUTTONDOWN);
+  chooser.join();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(PumpUntil([&] { return Frame().IsWindowVisible(); }, 5000));
+  EXPECT_FALSE(Frame().IsHiddenInTray());
+  EXPECT_EQ(TrayCalls().back().message, static_cast<DWORD>(NIM_DELETE));
 }
 
 TEST_F(TrayTest, TheIconComesBackWhenTheTaskbarIsMadeAgain) {

@@ -50,6 +50,9 @@ class QuindleServer : public ServerContext {
   // + "/"; "" while stopped.
   std::string GetAddress() const;
   std::string GetUrl(const std::string& path) const;
+  // True once an address thread of the run stored the address text (until
+  // then the address has no host part).
+  bool IsAddressKnown() const { return IsRunning() && !address_->GetText().empty(); }
   std::wstring GetUrlW(const std::wstring& path) const;
   // Asks the check server whether the running server can be reached at its
   // address; false without a check server and on any failure.

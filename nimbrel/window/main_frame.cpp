@@ -313,8 +313,12 @@ void CMainFrame::UpdateServerState(bool running) {
 
 void CMainFrame::ShowAddress(const std::wstring& sharePath) {
   if (!server_) return;
-  if (server_->IsRunning()) {
+  if (server_->IsAddressKnown()) {
     ::SetWindowTextW(addressEdit_, server_->GetUrlW(sharePath).c_str());
+  } else if (server_->IsRunning()) {
+    // The address thread has not worked the host out yet; its notice
+    // brings the address.
+    ::SetWindowTextW(addressEdit_, L"");
   } else {
     ::SetWindowTextW(addressEdit_, Translate("서버를 먼저 켜 주십시오"));
   }

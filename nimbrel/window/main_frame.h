@@ -55,7 +55,8 @@ class CMainFrame : public wtl::CFrameWindowImpl<CMainFrame>,
   void MinimizeToTray();
   void UpdateServerState(bool running);
   // The address of a share (the empty path: the server's root address), or
-  // the request to start the server first.
+  // the request to start the server first; nothing while the running
+  // server's address is not worked out yet.
   void ShowAddress(const std::wstring& sharePath);
   void RefreshAddress();
 

@@ -114,6 +114,10 @@ TEST_F(MainFrameTest, ARunningServerLastTimeStartsAgain) {
   GetConfig().wasRunning = true;
   EXPECT_TRUE(Frame().GetServer()->IsRunning());
   EXPECT_EQ(Pane(IDS_PANE_STATE), L"켜짐");
+  // Until the address thread reports, no address without its host shows.
+  const std::wstring address = L"http://127.0.0.1:" + std::to_wstring(Frame().GetServer()->GetPort()) + L"/";
+  EXPECT_THAT(Address(), ::testing::AnyOf(L"", address));
+  EXPECT_TRUE(PumpUntil([&] { return Address() == address; }));
 }
 
 TEST_F(MainFrameTest, EachTabShowsOnlyItsToolbar) {

@@ -265,8 +265,62 @@ class CListViewCtrlT : public TBase {
     return static_cast<BOOL>(this->SendMessage(LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
   }
   BOOL SetUnicodeFormat(BOOL unicode = TRUE) { return static_cast<BOOL>(this->SendMessage(LVM_SETUNICODEFORMAT, unicode)); }
+  BOOL GetUnicodeFormat() const { return static_cast<BOOL>(this->SendMessage(LVM_GETUNICODEFORMAT)); }
+  // The row with the item data, in one insertion.
+  int InsertItemWithData(int index, LPCWSTR text, LPARAM data) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = index;
+    item.pszText = const_cast<LPWSTR>(text);
+    item.lParam = data;
+    return InsertItem(&item);
+  }
+  UINT GetItemState(int index, UINT mask) const {
+    return static_cast<UINT>(this->SendMessage(LVM_GETITEMSTATE, static_cast<WPARAM>(index), static_cast<LPARAM>(mask)));
+  }
+  // The anchor of range selections.
+  int SetSelectionMark(int index) { return static_cast<int>(this->SendMessage(LVM_SETSELECTIONMARK, 0, index)); }
+  int GetSelectionMark() const { return static_cast<int>(this->SendMessage(LVM_GETSELECTIONMARK)); }
+  int GetColumnCount() const {
+    HWND header = reinterpret_cast<HWND>(this->SendMessage(LVM_GETHEADER));
+    return header != nullptr ? static_cast<int>(::SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+  }
+  // The format bits (LVCFMT_) of a column; -1 without it.
+  int GetColumnFormat(int index) const {
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT;
+    if (!this->SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column))) return -1;
+    return column.fmt;
+  }
 };
 using CListViewCtrl = CListViewCtrlT<CWindow>;
+
+template <class TBase>
+class CToolTipCtrlT : public TBase {
+ public:
+  using TBase::TBase;
+  static LPCWSTR GetWndClassName() { return TOOLTIPS_CLASSW; }
+  HWND Create(HWND owner, DWORD style, DWORD exStyle = 0) {
+    return TBase::Create(GetWndClassName(), owner, CWindow::rcDefault, nullptr, style, exStyle);
+  }
+  void Activate(BOOL activate) { this->SendMessage(TTM_ACTIVATE, activate); }
+  BOOL AddTool(const TTTOOLINFOW* tool) {
+    return static_cast<BOOL>(this->SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(tool)));
+  }
+  int GetToolCount() const { return static_cast<int>(this->SendMessage(TTM_GETTOOLCOUNT)); }
+  // The text of the tool that a window is ("" without one).
+  std::wstring GetWindowToolText(HWND owner, HWND tool) const {
+    wchar_t buffer[1024] = {};
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = owner;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = buffer;
+    this->SendMessage(TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&info));
+    return buffer;
+  }
+};
+using CToolTipCtrl = CToolTipCtrlT<CWindow>;
 
 template <class TBase>
 class CTabCtrlT : public TBase {

@@ -66,20 +66,32 @@ HWND CDialogImplCore::CreateModeless(UINT templateId, HWND owner, LPARAM initPar
   return window;
 }
 
+void CDialogImplCore::BindWindow(HWND window) {
+  window_.m_hWnd = window;
+  ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+CDialogImplCore* CDialogImplCore::BoundTo(HWND window) {
+  return reinterpret_cast<CDialogImplCore*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 CDialogImplCore* CDialogImplCore::Bind(HWND window) {
-  auto* self = reinterpret_cast<CDialogImplCore*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  CDialogImplCore* self = BoundTo(window);
   if (self != nullptr) return self;
   self = t_creatingDialog;
   if (self == nullptr) return nullptr;
   t_creatingDialog = nullptr;
-  self->window_.m_hWnd = window;
-  ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  self->BindWindow(window);
   return self;
 }
 
 INT_PTR CALLBACK CDialogImplCore::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   CDialogImplCore* self = Bind(window);
   if (self == nullptr) return FALSE;
+  return Route(self, window, message, wParam, lParam);
+}
+
+INT_PTR CDialogImplCore::Route(CDialogImplCore* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ++self->depth_;
   LRESULT result = 0;
   BOOL handled = self->ProcessWindowMessage(window, message, wParam, lParam, result, 0);

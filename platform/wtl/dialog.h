@@ -43,6 +43,11 @@ class CDialogImplCore : public CMessageMap {
   explicit CDialogImplCore(CWindow& window) : window_(window) {}
   INT_PTR RunModal(UINT templateId, HWND owner, LPARAM initParam);
   HWND CreateModeless(UINT templateId, HWND owner, LPARAM initParam);
+  // For dialogs that the system creates (property pages): binds the object
+  // to its window, then routes one message as DialogProc does.
+  void BindWindow(HWND window);
+  static CDialogImplCore* BoundTo(HWND window);
+  static INT_PTR Route(CDialogImplCore* self, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   static CDialogImplCore* Bind(HWND window);

@@ -1,0 +1,169 @@
+#include "wtl/property_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "test_windows.h"
+
+namespace wtl {
+namespace {
+
+constexpr int kBack = 0x3023;
+constexpr int kNext = 0x3024;
+constexpr int kFinish = 0x3025;
+
+std::atomic<int> g_activations{0};
+
+class PageOne : public CWizard97ExteriorPageImpl<PageOne> {
+ public:
+  enum { IDD = 410 };
+  BEGIN_MSG_MAP(PageOne)
+    CHAIN_MSG_MAP(CWizard97ExteriorPageImpl<PageOne>)
+  END_MSG_MAP()
+  int OnSetActive() {
+    ++g_activations;
+    SetWizardButtons(PSWIZB_NEXT);
+    return 0;
+  }
+};
+
+class PageTwo : public CWizard97ExteriorPageImpl<PageTwo> {
+ public:
+  enum { IDD = 411 };
+  BEGIN_MSG_MAP(PageTwo)
+    COMMAND_HANDLER(1010, BN_CLICKED, OnChoose)
+    CHAIN_MSG_MAP(CWizard97ExteriorPageImpl<PageTwo>)
+  END_MSG_MAP()
+  int OnSetActive() {
+    ++g_activations;
+    SetButtons();
+    return 0;
+  }
+  LRESULT OnChoose(WORD, WORD, HWND, BOOL&) {
+    SetButtons();
+    return 0;
+  }
+  void SetButtons() {
+    SetWizardButtons(PSWIZB_BACK | (::IsDlgButtonChecked(m_hWnd, 1010) == BST_CHECKED ? PSWIZB_NEXT : 0));
+  }
+};
+
+class PageThree : public CWizard97ExteriorPageImpl<PageThree> {
+ public:
+  enum { IDD = 412 };
+  BEGIN_MSG_MAP(PageThree)
+    CHAIN_MSG_MAP(CWizard97ExteriorPageImpl<PageThree>)
+  END_MSG_MAP()
+  int OnSetActive() {
+    ++g_activations;
+    SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    return 0;
+  }
+};
+
+class TestWizard : public CWizard97SheetImpl<TestWizard> {
+ public:
+  TestWizard() : CWizard97SheetImpl(L"", L"", L"") {
+    AddPage(one);
+    AddPage(two);
+    AddPage(three);
+  }
+  PageOne one;
+  PageTwo two;
+  PageThree three;
+};
+
+// The wizard: a top-level dialog of this process with a Next button.
+BOOL CALLBACK MatchWizard(HWND window, LPARAM parameter) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
+  if (::GetDlgItem(window, kNext) == nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(parameter) = window;
+  return FALSE;
+}
+
+HWND WaitForWizard() {
+  HWND found = nullptr;
+  for (int waited = 0; waited < 10000 && found == nullptr; waited += 20) {
+    ::EnumWindows(&MatchWizard, reinterpret_cast<LPARAM>(&found));
+    if (found == nullptr) ::Sleep(20);
+  }
+  return found;
+}
+
+// Waits until the button's state is the expected one (the pages post their
+// requests); the state at the end.
+bool WaitForEnabled(HWND sheet, int button, bool enabled) {
+  for (int waited = 0; waited < 5000; waited += 20) {
+    if ((::IsWindowEnabled(::GetDlgItem(sheet, button)) != FALSE) == enabled) return enabled;
+    ::Sleep(20);
+  }
+  return !enabled;
+}
+
+std::wstring CurrentPageCaption(HWND sheet) {
+  HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  wchar_t text[128] = {};
+  ::InternalGetWindowText(page, text, 128);
+  return text;
+}
+
+TEST(PropertySheetTest, AWizardsPagesSteerItsButtons) {
+  g_activations = 0;
+  TestWizard wizard;
+  EXPECT_EQ(wizard.GetPageCount(), 3);
+  std::wstring first, second, third;
+  bool nextAtFirst = false, nextBeforeChoice = true, nextAfterChoice = false, nextAfterReturn = false;
+  bool finishAtLast = false, backAtSecond = false;
+  std::thread driver([&] {
+    HWND sheet = WaitForWizard();
+    if (sheet == nullptr) return;
+    first = CurrentPageCaption(sheet);
+    nextAtFirst = WaitForEnabled(sheet, kNext, true);
+    ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    second = CurrentPageCaption(sheet);
+    nextBeforeChoice = WaitForEnabled(sheet, kNext, false);
+    backAtSecond = WaitForEnabled(sheet, kBack, true);
+    HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    ::SendMessageW(::GetDlgItem(page, 1010), BM_CLICK, 0, 0);
+    nextAfterChoice = WaitForEnabled(sheet, kNext, true);
+    ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_BACK, 0);
+    WaitForEnabled(sheet, kBack, false);
+    ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    nextAfterReturn = WaitForEnabled(sheet, kNext, true);
+    ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+    third = CurrentPageCaption(sheet);
+    finishAtLast = WaitForEnabled(sheet, kFinish, true);
+    ::PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+  });
+  const INT_PTR result = wizard.DoModal(nullptr);
+  driver.join();
+  EXPECT_EQ(first, L"Wizard Page One");
+  EXPECT_TRUE(nextAtFirst);
+  EXPECT_EQ(second, L"Wizard Page Two");
+  EXPECT_FALSE(nextBeforeChoice);
+  EXPECT_TRUE(backAtSecond);
+  EXPECT_TRUE(nextAfterChoice);
+  EXPECT_TRUE(nextAfterReturn);
+  EXPECT_EQ(third, L"Wizard Page Three");
+  EXPECT_TRUE(finishAtLast);
+  EXPECT_GT(result, 0);
+  EXPECT_EQ(g_activations, 5);
+  EXPECT_EQ(wizard.one.m_hWnd, nullptr);
+}
+
+TEST(PropertySheetTest, CancelEndsAWizardWithZero) {
+  TestWizard wizard;
+  std::thread driver([] {
+    if (HWND sheet = WaitForWizard()) ::PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+  });
+  EXPECT_EQ(wizard.DoModal(nullptr), 0);
+  driver.join();
+}
+
+}  // namespace
+}  // namespace wtl

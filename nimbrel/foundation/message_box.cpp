@@ -78,8 +78,9 @@ int ParseMessageBoxAnswer(const std::wstring& text) {
   return id;
 }
 
-int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
-  MessageBoxCall call{owner, text, caption, flags};
+namespace {
+
+int Show(const MessageBoxCall& call) {
   MessageBoxAnswerer answerer;
   {
     ScopedLock guard(AnswererLock());
@@ -91,7 +92,17 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
   if (!logPath.empty()) LogBox(logPath, call);
   int answer = ParseMessageBoxAnswer(Environment(L"NIMBREL_MESSAGEBOX_ANSWER"));
   if (answer != 0) return answer;
-  return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+  return MessageBoxW(call.owner, call.text.c_str(), call.defaultCaption ? nullptr : call.caption.c_str(), call.flags);
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+  return Show(MessageBoxCall{owner, text, caption, flags});
+}
+
+int ShowMessageBox(HWND owner, const std::wstring& text, UINT flags) {
+  return Show(MessageBoxCall{owner, text, L"", flags, true});
 }
 
 MessageBoxRecorder::MessageBoxRecorder(int defaultAnswer) : defaultAnswer_(defaultAnswer) {

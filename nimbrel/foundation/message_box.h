@@ -18,6 +18,8 @@ struct MessageBoxCall {
   std::wstring text;
   std::wstring caption;
   UINT flags = 0;
+  // The box has no caption of its own: the system's default title shows.
+  bool defaultCaption = false;
 };
 
 using MessageBoxAnswerer = std::function<int(const MessageBoxCall&)>;
@@ -34,6 +36,8 @@ MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 //   NIMBREL_MESSAGEBOX_LOG     a file that gets one UTF-8 line per box,
 //                              "caption<TAB>text", CR and LF written as \r \n.
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags);
+// The same without a caption of its own (the call records an empty one).
+int ShowMessageBox(HWND owner, const std::wstring& text, UINT flags);
 
 // A button id or name as NIMBREL_MESSAGEBOX_ANSWER takes it; 0 for none.
 int ParseMessageBoxAnswer(const std::wstring& text);

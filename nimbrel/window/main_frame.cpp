@@ -1,7 +1,5 @@
 #include "window/main_frame.h"
 
-#include <shlwapi.h>
-
 #include <cstring>
 
 #include <vector>
@@ -18,9 +16,11 @@
 #include "server/quindle_server.h"
 #include "server/transfer_table.h"
 #include "window/about_dialog.h"
+#include "window/autorun.h"
 #include "window/init_dialog.h"
 #include "window/message_dialogs.h"
 #include "window/window_seams.h"
+#include "wtl/module_version.h"
 
 namespace Oxlet {
 
@@ -28,8 +28,6 @@ CMainFrame* g_mainFrame = nullptr;
 
 namespace {
 
-constexpr wchar_t kAutorunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kAutorunValue[] = L"Quindle Nimbrel";
 constexpr wchar_t kTrayTip[] = L"Quindle Nimbrel";
 constexpr wchar_t kSkinDevelopersSuffix[] = L" [SKIN DEVELOPERS MODE]";
 // Sizes of the shell's tray record without and with the balloon fields.
@@ -71,20 +69,6 @@ const ButtonText kToolTips[] = {
     {ID_BROWSE, "현재 주소를 웹 브라우저로 탐색합니다."},
     {ID_LOGO_ABOUT, "Quindle Nimbrel에 관한 정보를 표시합니다."},
 };
-
-DWORD MajorVersionOf(const wchar_t* library) {
-  HMODULE module = ::LoadLibraryW(library);
-  if (module == nullptr) return 0;
-  DWORD major = 0;
-  auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(::GetProcAddress(module, "DllGetVersion"));
-  if (getVersion != nullptr) {
-    DLLVERSIONINFO info{};
-    info.cbSize = sizeof(info);
-    if (SUCCEEDED(getVersion(&info))) major = info.dwMajorVersion;
-  }
-  ::FreeLibrary(module);
-  return major;
-}
 
 // Gives the named buttons of a toolbar their translated texts; each button
 // grows by its text.
@@ -148,7 +132,7 @@ HWND CMainFrame::CreateBandToolBar(UINT toolBarId, UINT oldBitmapId) {
   constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | TBSTYLE_LIST | TBSTYLE_FLAT |
                            TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_NORESIZE;
   // The 32-bit pictures need the version 6 controls.
-  const UINT bitmap = MajorVersionOf(L"comctl32.dll") >= 6 ? toolBarId : oldBitmapId;
+  const UINT bitmap = wtl::GetModuleMajorVersion(L"comctl32.dll") >= 6 ? toolBarId : oldBitmapId;
   HWND toolBar = CreateSimpleToolBarCtrl(m_hWnd, toolBarId, bitmap, kStyle, wtl::kIdToolBar);
   if (toolBar != nullptr) SetButtonTexts(toolBar);
   return toolBar;
@@ -216,21 +200,6 @@ void CMainFrame::FillShareView() {
   for (const std::string& name : names) tabView_.GetMountView().AddMountRow(name, mounts.ResolvePath(name, ""));
 }
 
-bool CMainFrame::ReadAutorunRegistration() const {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kAutorunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-  wchar_t value[131] = {};
-  DWORD size = 260;
-  DWORD type = 0;
-  const LONG read = ::RegQueryValueExW(key, kAutorunValue, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-  ::RegCloseKey(key);
-  if (read != ERROR_SUCCESS || type != REG_SZ) return false;
-  const std::wstring stored(value, wcsnlen(value, size / sizeof(wchar_t)));
-  const std::wstring program = GetProgramPath();
-  // The options write the path in quotes.
-  return stored == program || stored == L"\"" + program + L"\"";
-}
-
 LRESULT CMainFrame::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   QuindleConfig& config = GetConfig();
   // 1. A language file that does not load asks for one; Cancel ends the
@@ -286,7 +255,7 @@ LRESULT CMainFrame::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     SetWindowText(title.c_str());
   }
   // 14.
-  autorunRegistered_ = ReadAutorunRegistration();
+  autorunRegistered_ = IsAutorunOfThisProgram();
   UpdateLayout();
   return 0;
 }
@@ -329,7 +298,7 @@ void CMainFrame::RefreshAddress() { ShowAddress(L""); }
 void CMainFrame::MinimizeToTray() {
   std::memset(&trayRecord_, 0, sizeof(trayRecord_));
   const QuindleConfig& config = GetConfig();
-  if (balloonPending_ && MajorVersionOf(L"shell32.dll") >= 5 && !(autorunRegistered_ && config.bootOnTray)) {
+  if (balloonPending_ && wtl::GetModuleMajorVersion(L"shell32.dll") >= 5 && !(autorunRegistered_ && config.bootOnTray)) {
     trayRecord_.cbSize = kTrayRecordBalloon;
     trayRecord_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
     trayRecord_.dwInfoFlags = NIIF_INFO;

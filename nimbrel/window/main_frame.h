@@ -92,6 +92,7 @@ class CMainFrame : public wtl::CFrameWindowImpl<CMainFrame>,
     MESSAGE_HANDLER(WM_FATAL_BOX_QUEUED, OnFatalBoxQueued)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     COMMAND_ID_HANDLER(ID_SERVER_ONOFF, OnServerOnOff)
+    COMMAND_ID_HANDLER(ID_OPTIONS, OnOptions)
     COMMAND_ID_HANDLER(ID_APP_EXIT, OnExit)
     COMMAND_ID_HANDLER(ID_LOG_FILTER, OnNotAvailable)
     COMMAND_ID_HANDLER(ID_SPEED_LIMIT, OnNotAvailable)
@@ -119,6 +120,8 @@ class CMainFrame : public wtl::CFrameWindowImpl<CMainFrame>,
   LRESULT OnBrowse(WORD, WORD, HWND, BOOL&);
   LRESULT OnRestore(WORD, WORD, HWND, BOOL&);
   LRESULT OnAbout(WORD, WORD, HWND, BOOL&);
+  // The options dialog and what its OK changes (main_frame_options.cpp).
+  LRESULT OnOptions(WORD, WORD, HWND, BOOL&);
 
  private:
   // Creation steps (main_frame.cpp).
@@ -127,7 +130,6 @@ class CMainFrame : public wtl::CFrameWindowImpl<CMainFrame>,
   HWND CreateBandToolBar(UINT toolBarId, UINT oldBitmapId);
   void CreateStatusBar();
   void FillShareView();
-  bool ReadAutorunRegistration() const;
   void RemoveTrayIcon();
   void Restore();
   // Keys (main_frame_commands.cpp): true when the key was consumed.

@@ -4,39 +4,11 @@
 
 #include "foundation/quindle_config.h"
 #include "frame_fixture.h"
+#include "registry_sandbox.h"
 #include "window/window_messages.h"
 
 namespace Oxlet::WindowTesting {
 namespace {
-
-constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kSandboxKey[] = L"Software\\NimbrelWindowTests\\Registry";
-
-// The current user's keys redirected below a key of their own while the
-// object lives, so that an autostart value can be written.
-class RegistrySandbox {
- public:
-  RegistrySandbox() {
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSandboxKey);
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, kSandboxKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root_, nullptr);
-    ::RegOverridePredefKey(HKEY_CURRENT_USER, root_);
-  }
-  ~RegistrySandbox() {
-    ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    ::RegCloseKey(root_);
-    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSandboxKey);
-  }
-  void SetAutorun(const std::wstring& value) {
-    HKEY run = nullptr;
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &run, nullptr);
-    ::RegSetValueExW(run, L"Quindle Nimbrel", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(run);
-  }
-
- private:
-  HKEY root_ = nullptr;
-};
 
 class TrayTest : public FrameTest {};
 

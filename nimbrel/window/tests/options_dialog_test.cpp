@@ -180,7 +180,7 @@ TEST_F(OptionsTest, ANewPortMovesTheRunningServerOrComesBackWithABox) {
   EXPECT_EQ(Boxes()[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
   EXPECT_EQ(Boxes()[0].owner, Frame().m_hWnd);
   EXPECT_EQ(Frame().GetServer()->GetPort(), port_);
-  EXPECT_NE(MountIni().find("\r\nport=" + std::to_string(port_) + "\r\n"), std::string::npos);
+  EXPECT_TRUE(MountIniHas("port=" + std::to_string(port_) + ""));
   taken.Close();
 
   // A free one: the server answers there, and the shown address follows.
@@ -190,7 +190,7 @@ TEST_F(OptionsTest, ANewPortMovesTheRunningServerOrComesBackWithABox) {
   });
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Frame().GetServer()->GetPort(), takenPort);
-  EXPECT_NE(MountIni().find("\r\nport=" + std::to_string(takenPort) + "\r\n"), std::string::npos);
+  EXPECT_TRUE(MountIniHas("port=" + std::to_string(takenPort) + ""));
   port_ = takenPort;
   EXPECT_THAT(Fetch("/?identify"), ::testing::StartsWith("HTTP/1.1 200 OK\r\n"));
   const std::wstring shown = L"http://" + std::wstring(firstAddress_.begin(), firstAddress_.end()) + L":" +
@@ -207,7 +207,7 @@ TEST_F(OptionsTest, AStoppedServerTakesANewPortSilently) {
   EXPECT_TRUE(Boxes().empty());
   EXPECT_FALSE(Frame().GetServer()->IsRunning());
   EXPECT_EQ(GetConfig().port, 18081);
-  EXPECT_NE(MountIni().find("\r\nport=18081\r\n"), std::string::npos);
+  EXPECT_TRUE(MountIniHas("port=18081"));
 }
 
 TEST_F(OptionsTest, ANewLanguageIsForTheNextStart) {
@@ -223,7 +223,7 @@ TEST_F(OptionsTest, ANewLanguageIsForTheNextStart) {
   EXPECT_EQ(Boxes()[0].text, L"변경된 언어 설정은 Nimbrel를 다시 시작했을 때 적용됩니다.");
   EXPECT_EQ(Boxes()[0].caption, L"환경설정");
   EXPECT_EQ(Boxes()[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
-  EXPECT_NE(MountIni().find("\r\nuiLanguageFile=en.wul\r\n"), std::string::npos);
+  EXPECT_TRUE(MountIniHas("uiLanguageFile=en.wul"));
 
   // Opened again, the page shows the stored file; OK asks nothing.
   RunOptions([&](OptionsWindow& options) {

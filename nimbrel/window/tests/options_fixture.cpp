@@ -224,6 +224,15 @@ void OptionsTest::RunOptions(const std::function<void(OptionsWindow&)>& action, 
 
 std::string OptionsTest::MountIni() const { return Testing::ReadWholeFile(folder_.File(L"mount.ini")); }
 
+bool OptionsTest::MountIniHas(const std::string& line) const {
+  std::string text = MountIni();
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  for (const std::string& stored : SplitLines(text)) {
+    if (stored == line) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> OptionsTest::ChangedLines(const std::string& before, const std::string& after) {
   std::map<std::string, int> counts;
   for (const std::string& line : SplitLines(before)) ++counts[line];

@@ -79,6 +79,8 @@ class OptionsTest : public FrameTest {
   void RunOptions(const std::function<void(OptionsWindow&)>& action, bool byKey = false);
 
   std::string MountIni() const;
+  // "mount.ini" holds the line.
+  bool MountIniHas(const std::string& line) const;
   // The lines of "mount.ini" that differ from the other text's, each as
   // "-line" or "+line", in order.
   static std::vector<std::string> ChangedLines(const std::string& before, const std::string& after);

@@ -32,6 +32,8 @@ void RegistrySandbox::SetAutorun(const std::wstring& value) {
   ::RegCloseKey(run);
 }
 
+void RegistrySandbox::ClearAutorun() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kRunValue); }
+
 std::wstring RegistrySandbox::Autorun() const {
   wchar_t value[1024] = {};
   DWORD size = sizeof(value) - sizeof(wchar_t);

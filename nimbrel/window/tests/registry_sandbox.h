@@ -17,6 +17,7 @@ class RegistrySandbox {
   RegistrySandbox& operator=(const RegistrySandbox&) = delete;
 
   void SetAutorun(const std::wstring& value);
+  void ClearAutorun();
   // The autostart value; "<absent>" without one.
   std::wstring Autorun() const;
 

@@ -42,6 +42,26 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+BOOL CALLBACK CancelDialog(HWND window, LPARAM) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  wchar_t className[16] = {};
+  ::GetClassNameW(window, className, 16);
+  if (process == ::GetCurrentProcessId() && lstrcmpW(className, L"#32770") == 0 && ::IsWindowEnabled(window)) {
+    ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+  }
+  return TRUE;
+}
+
+// Cancels every dialog of the process until the options dialog is gone, so
+// that a failed test does not hang in nested dialogs.
+void CancelDialogs(HWND options) {
+  for (int attempt = 0; attempt < 50 && ::IsWindow(options); ++attempt) {
+    ::EnumWindows(&CancelDialog, 0);
+    ::Sleep(100);
+  }
+}
+
 }  // namespace
 
 OptionsWindow OptionsWindow::Page(int entry) const {
@@ -211,7 +231,7 @@ void OptionsTest::RunOptions(const std::function<void(OptionsWindow&)>& action, 
     // An action that left the dialog open must not hold the test.
     if (!OptionsWindow::WaitUntilClosed(dialog)) {
       ADD_FAILURE() << "the options dialog stayed open";
-      options.Cancel();
+      CancelDialogs(dialog);
     }
   }, 0);
   if (byKey) {

@@ -40,6 +40,7 @@ bool SameRect(const RECT& a, const RECT& b) {
 }
 
 TEST_F(OptionsTest, TheDialogShowsOneOfItsEightPagesInsideTheGroupBox) {
+  Started();
   RunOptions(
       [&](OptionsWindow& options) {
         EXPECT_EQ(options.Text(IDOK), L"확인(&O)");

@@ -83,12 +83,15 @@ LRESULT CSettingDlg_IPFilter::OnAdd(WORD, WORD, HWND, BOOL&) {
   return 0;
 }
 
-LRESULT CSettingDlg_IPFilter::OnModify(WORD, WORD, HWND, BOOL&) {
+int CSettingDlg_IPFilter::SelectedRowOrRefusal(const char* refusal) {
   const int row = SelectedOptionRow(ruleList_);
-  if (row < 0) {
-    ShowMessageBox(m_hWnd, Translate("수정하실 항목을 선택해 주십시오!"), MB_ICONEXCLAMATION);
-    return 0;
-  }
+  if (row < 0) ShowMessageBox(m_hWnd, Translate(refusal), MB_ICONEXCLAMATION);
+  return row;
+}
+
+LRESULT CSettingDlg_IPFilter::OnModify(WORD, WORD, HWND, BOOL&) {
+  const int row = SelectedRowOrRefusal("수정하실 항목을 선택해 주십시오!");
+  if (row < 0) return 0;
   CSettingDlg_IPFilterRule rule;
   rule.pattern = ruleList_.GetItemText(row, kPatternColumn);
   rule.policy = ruleList_.GetItemText(row, kPolicyColumn) == Translate("허용") ? 0 : 1;
@@ -97,11 +100,8 @@ LRESULT CSettingDlg_IPFilter::OnModify(WORD, WORD, HWND, BOOL&) {
 }
 
 LRESULT CSettingDlg_IPFilter::OnDelete(WORD, WORD, HWND, BOOL&) {
-  const int row = SelectedOptionRow(ruleList_);
-  if (row < 0) {
-    ShowMessageBox(m_hWnd, Translate("삭제하실 항목을 선택해 주십시오!"), MB_ICONEXCLAMATION);
-    return 0;
-  }
+  const int row = SelectedRowOrRefusal("삭제하실 항목을 선택해 주십시오!");
+  if (row < 0) return 0;
   if (ShowMessageBox(m_hWnd, Translate("선택하신 IP 규칙을 삭제하시겠습니까?"), Translate("IP 규칙 삭제 확인"),
                      MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return 0;

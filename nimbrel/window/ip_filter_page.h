@@ -65,6 +65,8 @@ class CSettingDlg_IPFilter : public wtl::CDialogImpl<CSettingDlg_IPFilter> {
   LRESULT OnDelete(WORD, WORD, HWND, BOOL&);
   LRESULT OnMove(WORD, WORD id, HWND, BOOL&);
   void UpdateButtons();
+  // The selected row; without one the refusal's box and -1.
+  int SelectedRowOrRefusal(const char* refusal);
   void SetRow(int row, const CSettingDlg_IPFilterRule& rule);
 
   wtl::CListViewCtrl ruleList_;

@@ -36,15 +36,6 @@ TEST(AccountTextTest, OnlyLettersWithCaseAndDigitsPass) {
   for (const Case& c : cases) EXPECT_EQ(IsAccountText(c.text), c.passes) << std::wstring(c.text).size();
 }
 
-// Waits until the recorder holds the count of boxes.
-bool WaitForBoxes(const MessageBoxRecorder& boxes, size_t count) {
-  for (int waited = 0; waited < 10000; waited += 20) {
-    if (boxes.Calls().size() >= count) return true;
-    ::Sleep(20);
-  }
-  return false;
-}
-
 class AccountTest : public OptionsTest {
  protected:
   AccountManager& Accounts() { return Frame().GetServer()->GetAccountManager(); }
@@ -54,11 +45,15 @@ class AccountTest : public OptionsTest {
     const size_t at = text.find("users+=" + id + "|");
     return at == std::string::npos ? std::string() : text.substr(at, text.find("\r\n", at) - at);
   }
+  // Deletes bob's row (the second); the confirmation takes the queued answer.
+  static void DeleteBob(OptionsWindow& accounts) {
+    accounts.SelectRow(IDC_ACCOUNT_LIST, 1);
+    accounts.Press(IDC_ACCOUNT_DELETE);
+  }
   // Opens the account dialog with the page's button, types the id and the
   // password (a null id is left as it shows) and presses OK; the dialog.
   static HWND TypeAccount(OptionsWindow& page, int button, const wchar_t* id, const wchar_t* password) {
-    page.Click(button);
-    HWND dialog = OptionsWindow::WaitFor(L"계정");
+    HWND dialog = page.Open(button, L"계정");
     if (dialog == nullptr) return nullptr;
     OptionsWindow account(dialog);
     if (id != nullptr) account.SetText(IDC_ACCOUNT_ID, id);
@@ -119,8 +114,7 @@ TEST_F(AccountTest, TheAccountDialogTakesLettersAndDigitsAndNoSecondBob) {
   Rows rows;
   RunOptions([&](OptionsWindow& options) {
     OptionsWindow accounts = options.Page(kAccountEntry);
-    accounts.Click(IDC_ACCOUNT_ADD);
-    HWND dialog = OptionsWindow::WaitFor(L"계정");
+    HWND dialog = accounts.Open(IDC_ACCOUNT_ADD, L"계정");
     ASSERT_NE(dialog, nullptr);
     OptionsWindow account(dialog);
     EXPECT_EQ(account.Text(IDOK), L"확인(&O)");
@@ -175,8 +169,7 @@ TEST_F(AccountTest, ADeletionIsUndoneByCancel) {
   boxes_.QueueAnswer(IDYES);
   RunOptions([&](OptionsWindow& options) {
     OptionsWindow accounts = options.Page(kAccountEntry);
-    accounts.SelectRow(IDC_ACCOUNT_LIST, 1);
-    accounts.Press(IDC_ACCOUNT_DELETE);
+    DeleteBob(accounts);
     EXPECT_EQ(accounts.Rows(IDC_ACCOUNT_LIST), (Rows{{L".anonymous", L""}}));
     // After deleting the bottom row no row is chosen.
     EXPECT_EQ(accounts.SelectedRow(IDC_ACCOUNT_LIST), -1);
@@ -194,8 +187,7 @@ TEST_F(AccountTest, AChangedPasswordMustBeTypedAndReplacesTheOldOne) {
   RunOptions([&](OptionsWindow& options) {
     OptionsWindow accounts = options.Page(kAccountEntry);
     accounts.SelectRow(IDC_ACCOUNT_LIST, 1);
-    accounts.Click(IDC_ACCOUNT_MODIFY);
-    HWND dialog = OptionsWindow::WaitFor(L"계정");
+    HWND dialog = accounts.Open(IDC_ACCOUNT_MODIFY, L"계정");
     ASSERT_NE(dialog, nullptr);
     OptionsWindow account(dialog);
     EXPECT_EQ(account.Text(IDC_ACCOUNT_ID), L"bob");
@@ -220,8 +212,7 @@ TEST_F(AccountTest, AnAccountDeletedAndAddedAgainGetsTheNewPassword) {
   boxes_.QueueAnswer(IDYES);
   RunOptions([&](OptionsWindow& options) {
     OptionsWindow accounts = options.Page(kAccountEntry);
-    accounts.SelectRow(IDC_ACCOUNT_LIST, 1);
-    accounts.Press(IDC_ACCOUNT_DELETE);
+    DeleteBob(accounts);
     HWND dialog = TypeAccount(accounts, IDC_ACCOUNT_ADD, L"bob", L"new1");
     EXPECT_TRUE(OptionsWindow::WaitUntilClosed(dialog));
     options.Ok();

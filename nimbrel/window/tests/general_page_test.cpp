@@ -7,6 +7,7 @@
 #include "foundation/quindle_config.h"
 #include "options_fixture.h"
 #include "screenshot.h"
+#include "test_windows.h"
 #include "window/resource.h"
 
 namespace Oxlet::WindowTesting {
@@ -71,44 +72,13 @@ TEST_F(OptionsTest, TheStartWithWindowsIsTheRunValueOfThisProgramOnly) {
   }
 }
 
-// The wizard: the dialog of this process with a Next button.
-BOOL CALLBACK MatchWizard(HWND window, LPARAM parameter) {
-  DWORD process = 0;
-  ::GetWindowThreadProcessId(window, &process);
-  if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
-  if (::GetDlgItem(window, kNext) == nullptr) return TRUE;
-  *reinterpret_cast<HWND*>(parameter) = window;
-  return FALSE;
-}
-
-HWND WaitForWizard() {
-  HWND found = nullptr;
-  for (int waited = 0; waited < 10000 && found == nullptr; waited += 20) {
-    ::EnumWindows(&MatchWizard, reinterpret_cast<LPARAM>(&found));
-    if (found == nullptr) ::Sleep(20);
-  }
-  return found;
-}
-
-// The button's state once the sheet took the pages' requests.
-bool SettledEnabled(HWND sheet, int button, bool expected) {
-  for (int waited = 0; waited < 3000; waited += 20) {
-    if ((::IsWindowEnabled(::GetDlgItem(sheet, button)) != FALSE) == expected) return expected;
-    ::Sleep(20);
-  }
-  return !expected;
-}
+using wtl::testing::CurrentPageCaption;
+using wtl::testing::WaitForButtonState;
+using wtl::testing::WaitForWizard;
 
 std::wstring Title(HWND window) {
   wchar_t text[128] = {};
   ::InternalGetWindowText(window, text, 128);
-  return text;
-}
-
-std::wstring PageCaption(HWND sheet) {
-  HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-  wchar_t text[128] = {};
-  ::InternalGetWindowText(page, text, 128);
   return text;
 }
 
@@ -121,25 +91,25 @@ TEST_F(OptionsTest, TheWizardsSecondPageWaitsForANetworkType) {
       options.Page(kGeneralEntry).Click(IDC_WIZARD_BUTTON);
       HWND sheet = WaitForWizard();
       ASSERT_NE(sheet, nullptr);
-      EXPECT_EQ(PageCaption(sheet), L"Quindle Nimbrel 설정 마법사 (1/5)");
+      EXPECT_EQ(CurrentPageCaption(sheet), L"Quindle Nimbrel 설정 마법사 (1/5)");
       EXPECT_EQ(Title(sheet), L"Quindle Nimbrel 설정 마법사 (1/5)");
-      EXPECT_TRUE(SettledEnabled(sheet, kNext, true));
-      EXPECT_FALSE(SettledEnabled(sheet, kBack, false));
+      EXPECT_TRUE(WaitForButtonState(sheet, kNext, true));
+      EXPECT_FALSE(WaitForButtonState(sheet, kBack, false));
       SaveScreenshot(sheet, L"wizard_243");
       ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
-      EXPECT_EQ(PageCaption(sheet), L"Quindle Nimbrel 설정 마법사 (2/5)");
-      EXPECT_FALSE(SettledEnabled(sheet, kNext, false));
-      EXPECT_TRUE(SettledEnabled(sheet, kBack, true));
+      EXPECT_EQ(CurrentPageCaption(sheet), L"Quindle Nimbrel 설정 마법사 (2/5)");
+      EXPECT_FALSE(WaitForButtonState(sheet, kNext, false));
+      EXPECT_TRUE(WaitForButtonState(sheet, kBack, true));
       SaveScreenshot(sheet, L"wizard_249");
       HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
       ::SendMessageW(::GetDlgItem(page, network), BM_CLICK, 0, 0);
-      EXPECT_TRUE(SettledEnabled(sheet, kNext, true));
+      EXPECT_TRUE(WaitForButtonState(sheet, kNext, true));
       ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_BACK, 0);
       ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
-      EXPECT_EQ(PageCaption(sheet), L"Quindle Nimbrel 설정 마법사 (2/5)");
-      EXPECT_TRUE(SettledEnabled(sheet, kNext, true));
+      EXPECT_EQ(CurrentPageCaption(sheet), L"Quindle Nimbrel 설정 마법사 (2/5)");
+      EXPECT_TRUE(WaitForButtonState(sheet, kNext, true));
       ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
-      EXPECT_EQ(PageCaption(sheet), L"마법사");
+      EXPECT_EQ(CurrentPageCaption(sheet), L"마법사");
       SaveScreenshot(sheet, L"wizard_244");
       ::PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
       EXPECT_TRUE(OptionsWindow::WaitUntilClosed(sheet));

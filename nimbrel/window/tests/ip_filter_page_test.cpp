@@ -31,15 +31,6 @@ TEST(RuleButtonsTest, TheButtonsFollowTheSelectedRowsPosition) {
   }
 }
 
-// Waits until the recorder holds the count of boxes.
-bool WaitForBoxes(const MessageBoxRecorder& boxes, size_t count) {
-  for (int waited = 0; waited < 10000; waited += 20) {
-    if (boxes.Calls().size() >= count) return true;
-    ::Sleep(20);
-  }
-  return false;
-}
-
 TEST_F(OptionsTest, TheRuleListShowsTheRulesAndItsButtonsFollowTheSelection) {
   RunOptions([&](OptionsWindow& options) {
     OptionsWindow filter = options.Page(kIPFilterEntry);
@@ -92,8 +83,7 @@ TEST_F(OptionsTest, TheRuleDialogAdmitsOnlyValidPatterns) {
   Rows rows;
   RunOptions([&](OptionsWindow& options) {
     OptionsWindow filter = options.Page(kIPFilterEntry);
-    filter.Click(IDC_RULE_ADD);
-    HWND added = OptionsWindow::WaitFor(L"IP 필터");
+    HWND added = filter.Open(IDC_RULE_ADD, L"IP 필터");
     ASSERT_NE(added, nullptr);
     OptionsWindow rule(added);
     EXPECT_EQ(rule.Text(IDC_RULE_PATTERN), L"");
@@ -111,8 +101,7 @@ TEST_F(OptionsTest, TheRuleDialogAdmitsOnlyValidPatterns) {
     EXPECT_TRUE(OptionsWindow::WaitUntilClosed(added));
     // Modify opens with the row; deny for any text but the allow text.
     filter.SelectRow(IDC_RULE_LIST, 1);
-    filter.Click(IDC_RULE_MODIFY);
-    HWND modified = OptionsWindow::WaitFor(L"IP 필터");
+    HWND modified = filter.Open(IDC_RULE_MODIFY, L"IP 필터");
     ASSERT_NE(modified, nullptr);
     OptionsWindow change(modified);
     EXPECT_EQ(change.Text(IDC_RULE_PATTERN), L"*");
@@ -121,8 +110,7 @@ TEST_F(OptionsTest, TheRuleDialogAdmitsOnlyValidPatterns) {
     change.Cancel();
     EXPECT_TRUE(OptionsWindow::WaitUntilClosed(modified));
     filter.SelectRow(IDC_RULE_LIST, 0);
-    filter.Click(IDC_RULE_MODIFY);
-    modified = OptionsWindow::WaitFor(L"IP 필터");
+    modified = filter.Open(IDC_RULE_MODIFY, L"IP 필터");
     ASSERT_NE(modified, nullptr);
     OptionsWindow allow(modified);
     EXPECT_TRUE(allow.IsChecked(IDC_RULE_ALLOW));
@@ -177,8 +165,7 @@ TEST_F(OptionsTest, ARuleListTheTableRefusesIsReportedNotDropped) {
   // that holds it.
   RunOptions([&](OptionsWindow& options) {
     OptionsWindow filter = options.Page(kIPFilterEntry);
-    filter.Click(IDC_RULE_ADD);
-    if (HWND added = OptionsWindow::WaitFor(L"IP 필터")) {
+    if (HWND added = filter.Open(IDC_RULE_ADD, L"IP 필터")) {
       OptionsWindow rule(added);
       rule.SetText(IDC_RULE_PATTERN, L"10.0.*.*");
       rule.Ok();

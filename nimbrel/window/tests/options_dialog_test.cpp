@@ -125,8 +125,7 @@ TEST_F(OptionsTest, CancelAfterEditsOnEveryPageChangesNothing) {
     OptionsWindow accounts = options.Page(kAccountEntry);
     accounts.SelectRow(IDC_ACCOUNT_LIST, 1);
     accounts.Press(IDC_ACCOUNT_DELETE);
-    accounts.Click(IDC_ACCOUNT_ADD);
-    if (HWND add = OptionsWindow::WaitFor(L"계정")) {
+    if (HWND add = accounts.Open(IDC_ACCOUNT_ADD, L"계정")) {
       OptionsWindow account(add);
       account.SetText(IDC_ACCOUNT_ID, L"carol");
       account.SetText(IDC_ACCOUNT_PASSWORD, L"pw1");

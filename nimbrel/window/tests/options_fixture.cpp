@@ -93,6 +93,11 @@ void OptionsWindow::Click(int id) const {
   ::PostMessageW(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
 }
 
+HWND OptionsWindow::Open(int id, const std::wstring& caption) const {
+  Click(id);
+  return WaitFor(caption);
+}
+
 void OptionsWindow::Press(int id) const {
   ::SendMessageW(dialog_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
 }
@@ -163,6 +168,14 @@ HWND OptionsWindow::WaitFor(const std::wstring& caption) {
 bool OptionsWindow::WaitUntilClosed(HWND window) {
   for (int waited = 0; waited < 20000; waited += 20) {
     if (!::IsWindow(window)) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
+bool WaitForBoxes(const MessageBoxRecorder& boxes, size_t count) {
+  for (int waited = 0; waited < 10000; waited += 20) {
+    if (boxes.Calls().size() >= count) return true;
     ::Sleep(20);
   }
   return false;

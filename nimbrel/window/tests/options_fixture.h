@@ -42,6 +42,8 @@ class OptionsWindow {
   // A click of a push button that opens a dialog of its own (posted; the
   // caller waits for the dialog).
   void Click(int id) const;
+  // Click, then the dialog with the caption that it opened (null: none).
+  HWND Open(int id, const std::wstring& caption) const;
   // A click of a push button that opens no dialog, handled when it returns.
   void Press(int id) const;
   // Chooses a list entry as a click in the page list does.
@@ -65,6 +67,9 @@ class OptionsWindow {
  private:
   HWND dialog_;
 };
+
+// Waits (on a helper thread) until the recorder holds the count of boxes.
+bool WaitForBoxes(const MessageBoxRecorder& boxes, size_t count);
 
 class OptionsTest : public FrameTest {
  protected:

@@ -76,41 +76,9 @@ class TestWizard : public CWizard97SheetImpl<TestWizard> {
   PageThree three;
 };
 
-// The wizard: a top-level dialog of this process with a Next button.
-BOOL CALLBACK MatchWizard(HWND window, LPARAM parameter) {
-  DWORD process = 0;
-  ::GetWindowThreadProcessId(window, &process);
-  if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
-  if (::GetDlgItem(window, kNext) == nullptr) return TRUE;
-  *reinterpret_cast<HWND*>(parameter) = window;
-  return FALSE;
-}
-
-HWND WaitForWizard() {
-  HWND found = nullptr;
-  for (int waited = 0; waited < 10000 && found == nullptr; waited += 20) {
-    ::EnumWindows(&MatchWizard, reinterpret_cast<LPARAM>(&found));
-    if (found == nullptr) ::Sleep(20);
-  }
-  return found;
-}
-
-// Waits until the button's state is the expected one (the pages post their
-// requests); the state at the end.
-bool WaitForEnabled(HWND sheet, int button, bool enabled) {
-  for (int waited = 0; waited < 5000; waited += 20) {
-    if ((::IsWindowEnabled(::GetDlgItem(sheet, button)) != FALSE) == enabled) return enabled;
-    ::Sleep(20);
-  }
-  return !enabled;
-}
-
-std::wstring CurrentPageCaption(HWND sheet) {
-  HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-  wchar_t text[128] = {};
-  ::InternalGetWindowText(page, text, 128);
-  return text;
-}
+using testing::CurrentPageCaption;
+using testing::WaitForButtonState;
+using testing::WaitForWizard;
 
 TEST(PropertySheetTest, AWizardsPagesSteerItsButtons) {
   g_activations = 0;
@@ -123,21 +91,21 @@ TEST(PropertySheetTest, AWizardsPagesSteerItsButtons) {
     HWND sheet = WaitForWizard();
     if (sheet == nullptr) return;
     first = CurrentPageCaption(sheet);
-    nextAtFirst = WaitForEnabled(sheet, kNext, true);
+    nextAtFirst = WaitForButtonState(sheet, kNext, true);
     ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
     second = CurrentPageCaption(sheet);
-    nextBeforeChoice = WaitForEnabled(sheet, kNext, false);
-    backAtSecond = WaitForEnabled(sheet, kBack, true);
+    nextBeforeChoice = WaitForButtonState(sheet, kNext, false);
+    backAtSecond = WaitForButtonState(sheet, kBack, true);
     HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
     ::SendMessageW(::GetDlgItem(page, 1010), BM_CLICK, 0, 0);
-    nextAfterChoice = WaitForEnabled(sheet, kNext, true);
+    nextAfterChoice = WaitForButtonState(sheet, kNext, true);
     ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_BACK, 0);
-    WaitForEnabled(sheet, kBack, false);
+    WaitForButtonState(sheet, kBack, false);
     ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
-    nextAfterReturn = WaitForEnabled(sheet, kNext, true);
+    nextAfterReturn = WaitForButtonState(sheet, kNext, true);
     ::SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
     third = CurrentPageCaption(sheet);
-    finishAtLast = WaitForEnabled(sheet, kFinish, true);
+    finishAtLast = WaitForButtonState(sheet, kFinish, true);
     ::PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
   });
   const INT_PTR result = wizard.DoModal(nullptr);

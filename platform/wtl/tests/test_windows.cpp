@@ -1,6 +1,7 @@
 #include "test_windows.h"
 
 #include <commctrl.h>
+#include <prsht.h>
 
 #include <utility>
 
@@ -27,7 +28,44 @@ BOOL CALLBACK MatchCaption(HWND window, LPARAM parameter) {
   return FALSE;
 }
 
+// Next of a wizard sheet.
+constexpr int kWizardNext = 0x3024;
+
+BOOL CALLBACK MatchWizard(HWND window, LPARAM parameter) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
+  if (::GetDlgItem(window, kWizardNext) == nullptr) return TRUE;
+  *reinterpret_cast<HWND*>(parameter) = window;
+  return FALSE;
+}
+
 }  // namespace
+
+HWND WaitForWizard(int timeoutMs) {
+  HWND found = nullptr;
+  for (int waited = 0; found == nullptr; waited += 20) {
+    ::EnumWindows(&MatchWizard, reinterpret_cast<LPARAM>(&found));
+    if (found != nullptr || waited >= timeoutMs) break;
+    ::Sleep(20);
+  }
+  return found;
+}
+
+bool WaitForButtonState(HWND sheet, int button, bool enabled, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; waited += 20) {
+    if ((::IsWindowEnabled(::GetDlgItem(sheet, button)) != FALSE) == enabled) return enabled;
+    ::Sleep(20);
+  }
+  return !enabled;
+}
+
+std::wstring CurrentPageCaption(HWND sheet) {
+  HWND page = reinterpret_cast<HWND>(::SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+  wchar_t text[128] = {};
+  ::InternalGetWindowText(page, text, 128);
+  return text;
+}
 
 void InitControls() {
   static bool done = [] {

@@ -22,6 +22,15 @@ void PumpMessages();
 // null when none appears within the time.
 HWND WaitForWindow(const std::wstring& caption, int timeoutMs = 10000);
 
+// A wizard of this process (a shown window with a Next button); null when
+// none appears within the time.
+HWND WaitForWizard(int timeoutMs = 10000);
+// Waits until the sheet's button is enabled or disabled as expected (the
+// pages post their button requests); the state it has at the end.
+bool WaitForButtonState(HWND sheet, int button, bool enabled, int timeoutMs = 5000);
+// The stored caption of the sheet's current page.
+std::wstring CurrentPageCaption(HWND sheet);
+
 // Runs the action on its own thread with the window of the caption once it
 // appears (null when it never did); joins at destruction.
 class WindowDriver {

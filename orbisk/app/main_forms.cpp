@@ -4,22 +4,29 @@
 #include "orbisk/app/settings_file_name.h"
 #include "orbisk/app/start_file_execution.h"
 #include "orbisk/app/tray_applications.h"
+#include "orbisk/app/ui_language.h"
 #include "vcl/message_box.h"
 
 namespace {
 
-// The panel's texts in its designed language.
+// The panel's named texts: the designed (English) text, German, Chinese.
 struct TPanelText {
   const char* Name;
-  const wchar_t* Text;
+  const wchar_t* English;
+  const wchar_t* German;
+  const wchar_t* Chinese;
 };
 constexpr TPanelText kPanelTexts[] = {
-    {"ShowPanel", L"Show panel"},
-    {"ExitApp", L"Exit"},
-    {"StartErrorTitle", L"Error executing file"},
-    {"StartErrorText", L"%s could not be executed."},
-    {"RunGroupTitle", L"Run group"},
-    {"RunGroupText", L"Do you really want to start every item of this group?"},
+    {"ShowPanel", L"Show panel", L"Panel anzeigen", L"\u663E\u793A\u9762\u677F"},
+    {"ExitApp", L"Exit", L"Beenden", L"\u9000\u51FA"},
+    {"StartErrorTitle", L"Error executing file", L"Fehler beim Ausf\u00FChren",
+     L"\u6267\u884C\u6587\u4EF6\u65F6\u51FA\u9519"},
+    {"StartErrorText", L"%s could not be executed.", L"%s konnte nicht ausgef\u00FChrt werden.",
+     L"\u65E0\u6CD5\u6267\u884C %s\u3002"},
+    {"RunGroupTitle", L"Run group", L"Gruppe starten", L"\u8FD0\u884C\u7EC4"},
+    {"RunGroupText", L"Do you really want to start every item of this group?",
+     L"Wollen Sie wirklich alle Eintr\u00E4ge dieser Gruppe starten?",
+     L"\u786E\u5B9E\u8981\u8FD0\u884C\u6B64\u7EC4\u4E2D\u7684\u6240\u6709\u9879\u76EE\u5417\uFF1F"},
 };
 
 TVelmarTrayApplication* Tray() { return TrayApplication(); }
@@ -35,6 +42,12 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   SetClientWidth(225);
   SetClientHeight(300);
   KeyPreview = true;
+  languages_ = TVelmarLanguages::Create(this);
+  languages_->SetName(L"Languages");
+  for (const char* language : {"english", "german", "chinese"}) languages_->Languages()->Add(language);
+  for (const TPanelText& text : kPanelTexts) {
+    languages_->Texts()->Add(text.Name, {text.English, text.German, text.Chinese});
+  }
   OnCreate = MakeMethod<&TMainForm::FormCreate>(this);
   OnShow = MakeMethod<&TMainForm::FormShow>(this);
   OnClose = MakeMethod<&TMainForm::FormClose>(this);
@@ -57,11 +70,13 @@ void TMainForm::FormCreate(TObject*) {
     ShowWindow(application, SW_HIDE);
     SetWindowLongPtrW(application, GWL_EXSTYLE, GetWindowLongPtrW(application, GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
   }
+  SetGlobalLanguage(ResolveLanguage(Settings->General->Language));
   AppendMenuW(GetSystemMenu(Handle(), FALSE), MF_STRING, kExitApplicationCommand, L"Exit application");
   HWND hotKeyWindow = Tray() ? Tray()->Window() : Handle();
   panelHotKey_ = THotKey::Create(hotKeyWindow, kPanelHotKeyId);
   trayMenuHotKey_ = THotKey::Create(hotKeyWindow, kTrayMenuHotKeyId);
   UpdateHotKeys(panelHotKey_, trayMenuHotKey_, *Settings->Panel, *Settings->Tray);
+  languages_->OnChange = MakeMethod<&TMainForm::UpdateTrayMenuCaptions>(this);
 }
 
 void TMainForm::FillTrees() {
@@ -73,13 +88,6 @@ void TMainForm::UpdateCaption() {
   std::wstring caption = Settings->Panel->Title.empty() ? L"Orbisk" : Settings->Panel->Title;
   SetCaption(caption);
   if (Tray()) Tray()->SetHint(caption);
-}
-
-std::wstring TMainForm::GetText(const std::string& name) {
-  for (const TPanelText& text : kPanelTexts) {
-    if (name == text.Name) return text.Text;
-  }
-  return L"";
 }
 
 void TMainForm::SetTrayMenuEntries(TMenuItem* showPanel, TMenuItem* exit) {

@@ -13,6 +13,7 @@
 
 #include "orbisk/app/hot_keys.h"
 #include "orbisk/app/start_lists.h"
+#include "orbisk/library/languages.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
 
@@ -48,7 +49,9 @@ class TMainForm : public TForm {
   void SetTrayMenuEntries(TMenuItem* showPanel, TMenuItem* exit);
   void UpdateTrayMenuCaptions(TObject* sender);
   // A text of the panel in the current language.
-  std::wstring GetText(const std::string& name);
+  std::wstring GetText(const std::string& name) { return languages_->GetText(name); }
+  // The panel's translation table.
+  TVelmarLanguages* Languages() const { return languages_; }
 
   // Called at the end of applying new settings.
   TNotifyEvent OnSettingsApplied;
@@ -67,6 +70,7 @@ class TMainForm : public TForm {
   void FormClose(TObject* sender, TCloseAction& action);
   void ApplyExecutionAction(int32_t action);
 
+  TVelmarLanguages* languages_ = nullptr;
   THotKey* panelHotKey_ = nullptr;
   THotKey* trayMenuHotKey_ = nullptr;
   DWORD deactivatedAt_ = 0;

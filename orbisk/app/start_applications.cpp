@@ -213,13 +213,7 @@ void TStartApplication::TrayDoubleClick() {
 }
 
 void TStartApplication::PopupTrayMenu() {
-  if (menuShown_) return;
-  menuShown_ = true;
-  struct TShown {
-    bool& shown;
-    ~TShown() { shown = false; }
-  } shown{menuShown_};
-  inherited::PopupTrayMenu();
+  if (!static_cast<TVelmarTntPopupMenu*>(TrayMenu())->Shown()) inherited::PopupTrayMenu();
 }
 
 void TStartApplication::RunAction(int32_t action) {

@@ -20,6 +20,7 @@
 #include "orbisk/app/start_list_alarms.h"
 #include "orbisk/app/start_menu_items.h"
 #include "orbisk/app/tray_applications.h"
+#include "orbisk/library/popup_menus.h"
 
 constexpr int kTrayIconCount = 7;
 // The tray menu's first start-list entry: after "show panel" and a line.
@@ -75,6 +76,8 @@ class TStartApplication : public TVelmarFormTrayApplication {
   void TrayDoubleClick() override;
   // Only while the menu is not open already.
   void PopupTrayMenu() override;
+  // Without menu animation; it tells whether it is open.
+  TPopupMenu* CreateTrayMenu() override { return TVelmarTntPopupMenu::Create(nullptr); }
   TCustomForm* CreateMainForm() override { return TMainForm::Create(nullptr); }
 
  private:
@@ -101,6 +104,5 @@ class TStartApplication : public TVelmarFormTrayApplication {
   HICON trayIcons_[kTrayIconCount] = {};
   TMenuItem* showPanelEntry_ = nullptr;
   TMenuItem* exitEntry_ = nullptr;
-  bool menuShown_ = false;
   bool listening_ = false;
 };

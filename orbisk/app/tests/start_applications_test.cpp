@@ -139,6 +139,13 @@ TEST_F(StartApplicationTest, MirrorsTheStartListInTheTrayMenu) {
     inner->ImageIndex = kIconNotRead;
     SendMessageW(PopupListWindow(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(group->Handle()), 0);
     EXPECT_EQ(inner->ImageIndex, kIconNotRead);
+
+    // The two captioned entries follow the panel's language.
+    SetGlobalLanguage("german");
+    EXPECT_EQ(root->Items(0)->Caption(), L"Panel anzeigen");
+    EXPECT_EQ(root->Items(8)->Caption(), L"Beenden");
+    SetGlobalLanguage("english");
+    EXPECT_EQ(root->Items(0)->Caption(), showPanel);
   });
 }
 

@@ -17,6 +17,7 @@
 #include "vcl/message_box.h"
 
 #include "tray_fixture.h"
+#include "window_capture.h"
 #include "tray_test_support.h"
 
 namespace {
@@ -430,6 +431,7 @@ TEST_F(StartApplicationTest, ThePanelIsTheWindowOnTheTaskbarWithItsExitEntry) {
     GetMenuStringW(GetSystemMenu(panel, FALSE), kExitApplicationCommand, text, 64, MF_BYCOMMAND);
     EXPECT_STREQ(text, L"Exit application");
     a->ShowForm();
+    SaveWindowScreenshot(panel, L"" TEST_BINARY_DIR "/screenshots", L"panel");
     SendMessageW(panel, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_FALSE(a->Terminated());
     SendMessageW(panel, WM_SYSCOMMAND, kExitApplicationCommand, 0);

@@ -158,6 +158,20 @@ TEST(TrayApplication, TerminatingRunsOnceBeforeTheQuitMessageEndsTheLoop) {
   EXPECT_EQ(calls, (std::vector<std::string>{"Initialize", "Startup", "Terminating", "Reactivate", "Finalize"}));
 }
 
+TEST(TrayApplication, EndsAlsoWhenAModalLoopOfTheFormLibraryTookTheQuitMessage) {
+  std::vector<std::string> calls = RunProbe([&](TProbeApplication* probe) {
+    probe->KeepRunning = true;
+    probe->Scenario = [](TProbeApplication* p) {
+      p->Terminate();
+      // As a modal dialog's loop would, while the exit request came.
+      Application.ProcessMessages();
+      EXPECT_TRUE(Application.Terminated());
+    };
+  });
+  Application.SetTerminated(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Initialize", "Startup", "Terminating", "Finalize"}));
+}
+
 TEST(TrayApplication, TurnsTrayMouseMessagesIntoClicks) {
   struct TCase {
     std::vector<UINT> Mouse;

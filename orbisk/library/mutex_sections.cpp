@@ -18,6 +18,13 @@ DWORD TVelmarMutexSection::Lock() {
   return result;
 }
 
+DWORD TVelmarMutexSection::Lock(DWORD milliseconds) {
+  if (!handle_) return WAIT_FAILED;
+  DWORD result = WaitForSingleObject(handle_, milliseconds);
+  if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) ++lockCount_;
+  return result;
+}
+
 bool TVelmarMutexSection::Unlock() {
   if (!handle_) return false;
   bool released = ReleaseMutex(handle_) != FALSE;

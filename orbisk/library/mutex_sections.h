@@ -31,6 +31,10 @@ class TVelmarMutexSection : public TObject {
 
   // Waits without time limit; the wait result.
   DWORD Lock();
+  // Waits at most Milliseconds; the wait result. Only a taken mutex
+  // (WAIT_OBJECT_0, or WAIT_ABANDONED: its owner ended holding it) counts
+  // as a lock.
+  DWORD Lock(DWORD milliseconds);
   // Releases once; whether the system accepted the release.
   bool Unlock();
   // Closes the handle at once; false when the system refused ("Mutex could

@@ -1,5 +1,8 @@
 #include "orbisk/library/system_images.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <shlobj.h>
 #include <shellapi.h>
 
@@ -26,6 +29,7 @@ int SpecialFolderIconCsidl(int index) {
 }
 
 TVelmarSystemImages::TVelmarSystemImages(TComponent* owner) : TCustomImageList(owner) {
+  for (auto& size : specialFolderIcons_) std::fill(std::begin(size), std::end(size), -1);
   SetShareImages(true);
   Bind();
 }
@@ -67,6 +71,12 @@ int TVelmarSystemImages::GetExtensionIconIndex(const std::wstring& extension, DW
 int TVelmarSystemImages::GetSpecialFolderIconIndex(int folderIndex) {
   int csidl = SpecialFolderIconCsidl(folderIndex);
   if (csidl < 0) return -1;
+  int& known = specialFolderIcons_[imageSize_ == visLargeIcons ? 1 : 0][folderIndex];
+  if (known < 0) known = AskSpecialFolderIconIndex(csidl);
+  return known;
+}
+
+int TVelmarSystemImages::AskSpecialFolderIconIndex(int csidl) {
   LPITEMIDLIST items = nullptr;
   if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || !items) return -1;
   SHFILEINFOW info{};

@@ -39,7 +39,8 @@ class TVelmarSystemImages : public TCustomImageList {
   // The icon of files of that kind, without looking at any file.
   int GetExtensionIconIndex(const std::wstring& extension, DWORD fileAttributes);
   // Index 0..22 of the special-folder table; -1 when the shell answers
-  // nothing or for another index.
+  // nothing or for another index. The shell is asked once per folder and
+  // size (a folder's icon keeps its index in the shell's list).
   int GetSpecialFolderIconIndex(int folderIndex);
 
   static void DeclareProperties(TPropertyBuilder<TVelmarSystemImages>& p) {
@@ -52,6 +53,10 @@ class TVelmarSystemImages : public TCustomImageList {
   UINT SizeFlag() const;
 
   TVelmarSystemImageSize imageSize_ = visSmallIcons;
+  int AskSpecialFolderIconIndex(int csidl);
+
+  // The answers so far by size and folder; -1 none yet.
+  int specialFolderIcons_[2][kSpecialFolderIconCount];
 };
 
 // The shared list of small system icons, created on first use.

@@ -112,7 +112,25 @@ bool DriveInMask(wchar_t letter, DWORD driveMask) {
   return (driveMask >> (bits - 1)) & 1u;
 }
 
-bool DriveExists(wchar_t letter) { return DriveInMask(letter, GetLogicalDrives()); }
+namespace {
+
+TLogicalDrivesProc& LogicalDrivesSeam() {
+  static TLogicalDrivesProc proc;
+  return proc;
+}
+
+}  // namespace
+
+TLogicalDrivesProc SetLogicalDrivesProc(TLogicalDrivesProc proc) {
+  TLogicalDrivesProc previous = std::move(LogicalDrivesSeam());
+  LogicalDrivesSeam() = std::move(proc);
+  return previous;
+}
+
+bool DriveExists(wchar_t letter) {
+  const TLogicalDrivesProc& seam = LogicalDrivesSeam();
+  return DriveInMask(letter, seam ? seam() : GetLogicalDrives());
+}
 
 void BringWindowToFront(HWND window) {
   if (GetForegroundWindow() == window) return;

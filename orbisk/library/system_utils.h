@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,14 @@ struct TVolumeInfo {
 bool GetVolumeInfo(wchar_t letter, TVolumeInfo& info);
 
 // Whether the drive of Letter (A or a is the first) is present; false for
-// characters whose low five bits are 0 (the character 0, "@", "`").
+// characters whose low five bits are 0 (the character 0, "@", "`"). The
+// drives come from the drive seam.
 bool DriveExists(wchar_t letter);
+// The drive seam: answers the logical-drive mask in place of the system
+// (a test makes a drive vanish with it; the system keeps a removed drive's
+// letter for a while). Empty restores the system; answers the previous one.
+using TLogicalDrivesProc = std::function<DWORD()>;
+TLogicalDrivesProc SetLogicalDrivesProc(TLogicalDrivesProc proc);
 // The same with the logical-drive mask as an argument.
 bool DriveInMask(wchar_t letter, DWORD driveMask);
 

@@ -12,15 +12,26 @@ std::map<int, TMenuItem*>& CommandTable() {
   return table;
 }
 
+// Every command below it is taken, so a new item's search starts there
+// (menus of thousands of items are built in linear time).
+int& LowestFreeCommand() {
+  static int lowest = 1;
+  return lowest;
+}
+
+// The lowest command id not in use.
 int AllocateCommand(TMenuItem* item) {
   auto& table = CommandTable();
-  int command = 1;
-  for (const auto& entry : table) {
-    if (entry.first != command) break;
-    ++command;
-  }
+  int command = LowestFreeCommand();
+  for (auto it = table.lower_bound(command); it != table.end() && it->first == command; ++it) ++command;
   table[command] = item;
+  LowestFreeCommand() = command + 1;
   return command;
+}
+
+void ReleaseCommand(int command) {
+  CommandTable().erase(command);
+  if (command < LowestFreeCommand()) LowestFreeCommand() = command;
 }
 
 constexpr int kImageGap = 4;    // left of the image
@@ -118,7 +129,7 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), command_(AllocateCo
 TMenuItem::~TMenuItem() {
   while (!items_.empty()) items_.back()->Free();
   if (parent_) parent_->Remove(this);
-  CommandTable().erase(command_);
+  ReleaseCommand(command_);
   if (handle_) DestroyMenu(handle_);
 }
 

@@ -13,38 +13,10 @@
 #include "orbisk/app/start_environment.h"
 #include "orbisk/library/system_utils.h"
 #include "orbisk/library/tests/test_files.h"
+#include "tray_test_support.h"
 #include "vcl/message_box.h"
 
 namespace {
-
-// Answers the shell's part of every start while it lives.
-struct TShellRecorder {
-  struct TCall {
-    std::wstring File, Parameters, Directory;
-    int Show;
-  };
-  std::vector<TCall> Calls;
-  INT_PTR Answer = 42;
-  std::function<void()> During;
-
-  TShellRecorder() {
-    previous_ = SetShellExecuteProc(
-        [this](const std::wstring& file, const std::wstring& parameters, const std::wstring& directory, int show) {
-          Calls.push_back({file, parameters, directory, show});
-          if (During) During();
-          return Answer;
-        });
-  }
-  ~TShellRecorder() { SetShellExecuteProc(previous_); }
-  std::vector<std::wstring> Files() const {
-    std::vector<std::wstring> files;
-    for (const TCall& call : Calls) files.push_back(call.File);
-    return files;
-  }
-
- private:
-  TShellExecuteProc previous_;
-};
 
 TObjectPtr<TStartFile> MakeFile(const std::wstring& path) {
   TObjectPtr<TStartFile> file(TStartFile::Create(nullptr, L"item"));

@@ -53,6 +53,31 @@ TEST(MutexSection, CountsLocksAndTellsANewMutexFromAnOpenedOne) {
   EXPECT_EQ(first->LockCount(), 0);
 }
 
+TEST(MutexSection, ATimedLockCountsOnlyATakenMutex) {
+  std::wstring name = UniqueName(L"Timed");
+  TObjectPtr<TVelmarMutexSection> held;
+  TObjectPtr<TVelmarMutexSection> waiting(TVelmarMutexSection::Create(name, false));
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread owner([&] {
+    held.reset(TVelmarMutexSection::Create(name, false));
+    held->Lock();
+    SetEvent(taken);
+    WaitForSingleObject(release, INFINITE);
+    // Ends still holding the mutex: it is abandoned.
+  });
+  WaitForSingleObject(taken, INFINITE);
+  EXPECT_EQ(waiting->Lock(10), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(waiting->LockCount(), 0);
+  SetEvent(release);
+  owner.join();
+  EXPECT_EQ(waiting->Lock(10), static_cast<DWORD>(WAIT_ABANDONED));
+  EXPECT_EQ(waiting->LockCount(), 1);
+  EXPECT_TRUE(waiting->Unlock());
+  CloseHandle(release);
+  CloseHandle(taken);
+}
+
 TEST(MutexSection, ReportsCreateAndCloseFailuresWithoutThrowingFromTheDestructor) {
   std::wstring name = UniqueName(L"TakenByAnEvent");
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, name.c_str());

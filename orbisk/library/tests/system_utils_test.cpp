@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "orbisk/library/typical_settings.h"
+
 #include "clipboard_fixture.h"
 
 namespace {
@@ -30,6 +32,18 @@ TEST(Drives, TellPresentDrivesFromTheMask) {
   for (const Case& c : cases) EXPECT_EQ(DriveInMask(c.letter, mask), c.present) << static_cast<int>(c.letter);
   EXPECT_TRUE(DriveExists(L'C'));
   EXPECT_FALSE(DriveExists(L'0'));
+
+  // The drive seam answers in place of the system until it is taken away.
+  TLogicalDrivesProc previous = SetLogicalDrivesProc([] { return DWORD{0b10}; });
+  EXPECT_FALSE(DriveExists(L'C'));
+  EXPECT_TRUE(DriveExists(L'b'));
+  SetLogicalDrivesProc(previous);
+  EXPECT_TRUE(DriveExists(L'C'));
+  // A settings file on a drive that went cannot be saved.
+  previous = SetLogicalDrivesProc([] { return DWORD{0}; });
+  EXPECT_FALSE(SettingsPathAvailable(L"C:\\settings.xml"));
+  SetLogicalDrivesProc(previous);
+  EXPECT_TRUE(SettingsPathAvailable(L"C:\\settings.xml"));
 }
 
 TEST(Drives, ReportSpaceAndVolumeOfThePresentDrive) {

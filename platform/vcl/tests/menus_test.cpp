@@ -86,6 +86,21 @@ TEST(PopupMenu, ItsListWindowRunsCommandsAndOpensSubMenusThroughTheParentItemsCl
   EXPECT_FALSE(group->Items(0)->Default());
 }
 
+TEST(MenuItem, AFreedItemsCommandGoesToTheNextItemAndNoCommandIsGivenTwice) {
+  std::vector<TObjectPtr<TMenuItem>> items;
+  for (int i = 0; i < 5; ++i) items.emplace_back(TMenuItem::Create(nullptr));
+  int freed = items[1]->Command();
+  items[1].reset();
+  TObjectPtr<TMenuItem> next(TMenuItem::Create(nullptr));
+  EXPECT_EQ(next->Command(), freed);
+  TObjectPtr<TMenuItem> after(TMenuItem::Create(nullptr));
+  for (const auto& item : items) {
+    if (item) EXPECT_NE(after->Command(), item->Command());
+  }
+  EXPECT_NE(after->Command(), next->Command());
+  EXPECT_EQ(TMenuItem::FindByCommand(after->Command()), after.get());
+}
+
 TEST(PopupMenu, AsksOwnerDrawnItemsForTheirSizeAndDrawing) {
   TMenuWatch watch;
   TObjectPtr<TPopupMenu> menu(TPopupMenu::Create(nullptr));

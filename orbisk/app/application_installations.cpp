@@ -1,0 +1,33 @@
+#include "orbisk/app/application_installations.h"
+
+#include <windows.h>
+
+#include "orbisk/library/file_version_info.h"
+
+namespace {
+
+TApplicationInstallation* installation = nullptr;
+
+}  // namespace
+
+void TApplicationInstallation::InitializeProduct() {
+  inherited::InitializeProduct();
+  LicenseType = vltFree;
+  CompanyName = L"Velmar";
+  DefaultFolder = L"Velmar\\Orbisk";
+  PortableDefaultFolder = L"\\";
+  try {
+    Logo()->LoadFromResourceName(GetModuleHandleW(nullptr), L"LOGOBITMAP");
+  } catch (const EResNotFound&) {
+    // A program file without the picture shows its wizards without a logo.
+  }
+  productTitle_ = ProgramVersionInfo().GetValue(vvProductName);
+  if (Mode() == vimPortable) productTitle_ += L" portable";
+}
+
+TApplicationInstallation* ApplicationInstallation() {
+  if (!installation) installation = TApplicationInstallation::Create(nullptr);
+  return installation;
+}
+
+void FreeApplicationInstallation() { FreeAndNil(installation); }

@@ -1,0 +1,33 @@
+// The installation object of the start-menu program: the library's
+// installation with Orbisk's own product data, and the title this run of
+// the program goes by.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "orbisk/library/installations.h"
+
+class TApplicationInstallation : public TVelmarInstallation {
+  VCL_CLASS(TApplicationInstallation, TVelmarInstallation)
+ public:
+  using inherited::inherited;
+
+  // The version resource's product name, with " portable" behind it in
+  // portable mode: the title of the tray application and its boxes.
+  const std::wstring& ProductTitle() const { return productTitle_; }
+
+ protected:
+  // Free licence, the maker "Velmar", the folders "Velmar\Orbisk" and the
+  // drive's root, the logo "LOGOBITMAP" of the program, and the title.
+  void InitializeProduct() override;
+
+ private:
+  std::wstring productTitle_;
+};
+
+// The one installation object of the program, made from the process's
+// command line on first use; FreeApplicationInstallation ends it (at the
+// end of the program).
+TApplicationInstallation* ApplicationInstallation();
+void FreeApplicationInstallation();

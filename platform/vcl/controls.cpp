@@ -473,6 +473,10 @@ void TWinControl::CreateWindowHandle(const TCreateParams& params) {
 
 void TWinControl::CreateHandle() {
   if (handle_) return;
+  // A parent that makes its window makes those of its children too, this
+  // one's among them; a second window would be left bound to this object.
+  if (Parent()) Parent()->HandleNeeded();
+  if (handle_) return;
   CreateWnd();
   SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font()->Handle()), FALSE);
   UpdateBounds();

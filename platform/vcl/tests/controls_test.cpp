@@ -166,6 +166,25 @@ TEST(ComboBox, MirrorsItsItemsIntoTheWindowAndKeepsThemAcrossANewWindow) {
   EXPECT_EQ(combo->ItemIndex(), -1);
 }
 
+BOOL CALLBACK CountComboBoxWindows(HWND child, LPARAM count) {
+  wchar_t name[64] = {};
+  GetClassNameW(child, name, 64);
+  if (std::wstring(name) == L"TComboBox") ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+TEST(WinControl, AskedForItsWindowBeforeItsParentHasOneMakesExactlyOne) {
+  TObjectPtr<TForm> form(TForm::Create(nullptr));
+  TComboBox* combo = TComboBox::Create(form.get());
+  combo->SetParent(form.get());
+  ASSERT_FALSE(form->HandleAllocated());
+  HWND window = combo->Handle();
+  int windows = 0;
+  EnumChildWindows(form->Handle(), &CountComboBoxWindows, reinterpret_cast<LPARAM>(&windows));
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(FindControl(window), combo);
+}
+
 TEST(CheckBox, TogglesOnAClickAndTellsOnClickOfEveryChange) {
   TObjectPtr<TForm> form(TForm::Create(nullptr));
   TCheckBox* check = TCheckBox::Create(form.get());

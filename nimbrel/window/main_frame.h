@@ -103,6 +103,11 @@ class CMainFrame : public wtl::CFrameWindowImpl<CMainFrame>,
     COMMAND_ID_HANDLER(ID_RESTORE, OnRestore)
     COMMAND_ID_HANDLER(ID_LOGO_ABOUT, OnAbout)
     COMMAND_ID_HANDLER(ID_APP_ABOUT, OnAbout)
+    COMMAND_ID_HANDLER(ID_ADD_SHARE, OnAddShare)
+    COMMAND_ID_HANDLER(ID_REMOVE_SHARES, OnRemoveShares)
+    COMMAND_ID_HANDLER(ID_SHARE_SETTINGS, OnShareSettings)
+    COMMAND_ID_HANDLER(ID_COPY_WEB_ADDRESS, OnCopyWebAddress)
+    COMMAND_ID_HANDLER(ID_RENAME_SHARE, OnRenameShare)
     COMMAND_HANDLER(IDC_ADDRESS_EDIT, EN_SETFOCUS, OnAddressFocus)
     NOTIFY_CODE_HANDLER(TTN_GETDISPINFOW, OnToolTipText)
     CHAIN_MSG_MAP(wtl::CUpdateUI<CMainFrame>)
@@ -122,6 +127,16 @@ class CMainFrame : public wtl::CFrameWindowImpl<CMainFrame>,
   LRESULT OnAbout(WORD, WORD, HWND, BOOL&);
   // The options dialog and what its OK changes (main_frame_options.cpp).
   LRESULT OnOptions(WORD, WORD, HWND, BOOL&);
+
+  // The share commands (main_frame_share_commands.cpp).
+  LRESULT OnAddShare(WORD, WORD, HWND, BOOL&);
+  LRESULT OnRemoveShares(WORD, WORD, HWND, BOOL&);
+  LRESULT OnShareSettings(WORD, WORD, HWND, BOOL&);
+  LRESULT OnCopyWebAddress(WORD, WORD, HWND, BOOL&);
+  LRESULT OnRenameShare(WORD, WORD, HWND, BOOL&);
+  // Shares the file or folder and appends its row; a drive root's share
+  // (a name of at most 3 bytes) gets a warning.
+  void AddShare(const std::wstring& path);
 
  private:
   // Creation steps (main_frame.cpp).

@@ -40,6 +40,15 @@
 #define IDB_FOLDER_SHARE 214
 #define IDB_TRANSFER_ROWS 225
 
+// The share dialogs: share settings and a user's rights, with their
+// controls.
+#define IDD_MOUNT_SETTING 227
+#define IDD_AUTHORITY 239
+#define IDC_MOUNT_NAME 1016
+#define IDC_MOUNT_RIGHTS 1047
+#define IDC_AUTHORITY_TEXT 1048
+#define IDC_AUTHORITY_LIST 1051
+
 // Strings: the status bar's idle text and its panes' first texts.
 #define IDS_IDLE_MESSAGE 57345
 #define IDS_PANE_SPEED 130

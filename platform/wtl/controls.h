@@ -145,6 +145,17 @@ class CListBoxT : public TBase {
   int GetItemRect(int index, RECT* rect) const {
     return static_cast<int>(this->SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
   }
+  int GetItemHeight(int index) const {
+    return static_cast<int>(this->SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
+  }
+  int GetTopIndex() const { return static_cast<int>(this->SendMessage(LB_GETTOPINDEX)); }
+  // The item nearest to a point of the client area; outside is true when
+  // the point lies beyond the items (or outside the client area).
+  int ItemFromPoint(POINT point, BOOL& outside) const {
+    const DWORD answer = static_cast<DWORD>(this->SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y)));
+    outside = HIWORD(answer) != 0;
+    return static_cast<int>(LOWORD(answer));
+  }
 };
 using CListBox = CListBoxT<CWindow>;
 
@@ -291,6 +302,20 @@ class CListViewCtrlT : public TBase {
     column.mask = LVCF_FMT;
     if (!this->SendMessage(LVM_GETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column))) return -1;
     return column.fmt;
+  }
+  // The check box of a row (a list with check boxes): its state image is
+  // 1 when clear, 2 when ticked.
+  BOOL GetCheckState(int index) const {
+    return ((GetItemState(index, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) >> 12) == 2;
+  }
+  BOOL SetCheckState(int index, BOOL check) {
+    return SetItemState(index, INDEXTOSTATEIMAGEMASK(check ? 2 : 1), LVIS_STATEIMAGEMASK);
+  }
+  // The first selected row, -1 without one.
+  int GetSelectedIndex() const { return GetNextItem(-1, LVNI_SELECTED); }
+  BOOL GetItemRect(int index, RECT* rect, UINT code) const {
+    rect->left = static_cast<LONG>(code);
+    return static_cast<BOOL>(this->SendMessage(LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
   }
 };
 using CListViewCtrl = CListViewCtrlT<CWindow>;
@@ -487,6 +512,13 @@ class CImageList {
   bool CreateFromBitmap(UINT bitmapId, int width, int grow, COLORREF mask);
   bool Create(int width, int height, UINT flags, int initial, int grow);
   void Destroy();
+
+  // A bitmap's images; pixels of the mask colour are transparent. The
+  // index of the first, -1 on failure. The bitmap stays the caller's.
+  int Add(HBITMAP bitmap, COLORREF mask) { return ::ImageList_AddMasked(m_hImageList, bitmap, mask); }
+  BOOL Draw(HDC dc, int image, int x, int y, UINT style) const {
+    return ::ImageList_Draw(m_hImageList, image, dc, x, y, style);
+  }
 
   int GetImageCount() const { return ::ImageList_GetImageCount(m_hImageList); }
   bool GetIconSize(int& width, int& height) const { return ::ImageList_GetIconSize(m_hImageList, &width, &height); }

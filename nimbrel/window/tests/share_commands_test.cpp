@@ -272,7 +272,7 @@ class ShareSettingsTest : public ShareTest {
   void OpenSettings(const std::vector<int>& rows, const std::function<void(HWND)>& action) {
     Frame();
     Select(rows);
-    DialogDriver driver(kSettingsCaption, [&](HWND) { action(WaitForShownDialog(kSettingsCaption)); });
+    DialogDriver driver(kSettingsCaption, action);
     Command(ID_SHARE_SETTINGS);
   }
   // In the settings dialog: a double click on the user opens the rights
@@ -281,7 +281,7 @@ class ShareSettingsTest : public ShareTest {
   static std::wstring EditRights(HWND settings, const std::wstring& user, const std::function<void(HWND)>& action) {
     HWND list = ::GetDlgItem(settings, IDC_MOUNT_RIGHTS);
     DoubleClickRow(list, FindRow(list, user));
-    HWND rights = WaitForShownDialog(kRightsCaption);
+    HWND rights = WaitForDialog(kRightsCaption, 15000);
     if (rights == nullptr) return L"<no rights dialog>";
     action(rights);
     if (!WaitForClosed(rights)) return L"<still open>";
@@ -474,8 +474,7 @@ TEST_F(ShareSettingsTest, ADoubleClickOnARowOpensTheSettingsAndNoSelectionIsRefu
 
   Select({1});
   std::wstring name;
-  DialogDriver driver(kSettingsCaption, [&](HWND) {
-    HWND dialog = WaitForShownDialog(kSettingsCaption);
+  DialogDriver driver(kSettingsCaption, [&](HWND dialog) {
     if (dialog == nullptr) return;
     name = DialogItemText(dialog, IDC_MOUNT_NAME);
     ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);

@@ -1,8 +1,8 @@
 // The fixture of the share view and share command tests: a folder share
 // "a", a file share "b", a share "c" whose folder is gone and the user bob
 // (password "pw"), all in mount.ini before the frame starts; the seams of
-// the share view replaced for the test, and a helper that waits for a
-// modal dialog to be shown.
+// the share view reset after the test, and helpers for the clipboard and
+// the end of a dialog.
 #pragma once
 
 #include <windows.h>
@@ -23,17 +23,6 @@
 #include "window_probe.h"
 
 namespace Oxlet::WindowTesting {
-
-// The dialog of the caption once it is shown (its controls are filled
-// then); null when it does not show within the time.
-inline HWND WaitForShownDialog(const std::wstring& caption, int timeoutMs = 15000) {
-  HWND dialog = WaitForDialog(caption, timeoutMs);
-  for (int waited = 0; dialog != nullptr && !::IsWindowVisible(dialog); waited += 20) {
-    if (waited >= timeoutMs) return nullptr;
-    ::Sleep(20);
-  }
-  return dialog;
-}
 
 // Waits until the window is gone.
 inline bool WaitForClosed(HWND window, int timeoutMs = 15000) {

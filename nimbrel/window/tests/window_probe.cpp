@@ -25,6 +25,9 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) {
   ::GetClassNameW(window, className, 64);
   const bool dialog = lstrcmpW(className, L"#32770") == 0;
   if (search->dialogsOnly && !dialog) return TRUE;
+  // A dialog has its caption before its controls; it shows once they are
+  // made and filled.
+  if (search->dialogsOnly && !::IsWindowVisible(window)) return TRUE;
   if (search->framesOnly && (dialog || ::FindWindowExW(window, nullptr, L"ReBarWindow32", nullptr) == nullptr)) {
     return TRUE;
   }

@@ -12,7 +12,8 @@ namespace Oxlet::WindowTesting {
 // The main frame: the top-level window titled "Quindle Nimbrel" (or the
 // title given) of the frame's class kind; null when none appears in time.
 HWND WaitForFrame(int timeoutMs, const std::wstring& title = L"Quindle Nimbrel");
-// A top-level dialog with the caption, of this process or any other.
+// A top-level dialog with the caption, of this process or any other, once
+// it is shown (its controls are made and filled then).
 HWND WaitForDialog(const std::wstring& caption, int timeoutMs);
 // The text of a child control found by id (at any depth).
 std::wstring ChildText(HWND window, int id);

@@ -4,7 +4,9 @@
 //   2. 10,000 log lines queued in blocks as the log queue holds them and
 //      drained into the log view;
 //   3. 512 connections of the transfer table refreshed into the transfer
-//      view: the first refresh (the rows are made) and a later one.
+//      view: the first refresh (the rows are made) and a later one;
+//   4. 1,000 share rows drawn by the share view, each into an 800-pixel
+//      row as the list box asks for it.
 // Each figure is the median of the rounds.
 //   nimbrel_window_bench FOLDER NIMBREL_EXE [ROUNDS]
 #include <winsock2.h>
@@ -171,6 +173,33 @@ std::pair<double, double> RefreshTransfers(CMainFrame& frame, int connections) {
   return {first, later};
 }
 
+// The milliseconds of drawing every row of the share view once.
+double DrawShareRows(CMainFrame& frame, int rows) {
+  CMountView& shares = frame.GetTabView().GetMountView();
+  shares.ClearRows();
+  for (int at = 0; at < rows; ++at) {
+    shares.AddRow(L"share-" + std::to_wstring(at) + L"\nC:\\Users\\someone\\Documents\\share-" + std::to_wstring(at),
+                  at % 3);
+  }
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 800, CMountView::kRowHeight);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const LARGE_INTEGER started = Now();
+  for (int at = 0; at < rows; ++at) {
+    DRAWITEMSTRUCT item{ODT_LISTBOX, IDC_MOUNT_LIST, static_cast<UINT>(at), ODA_DRAWENTIRE, at % 2 ? ODS_SELECTED : 0u,
+                        shares, dc, {0, 0, 800, CMountView::kRowHeight}, shares.GetItemData(at)};
+    shares.DrawItem(&item);
+  }
+  const double elapsed = Milliseconds(started, Now());
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  shares.ClearRows();
+  return elapsed;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -207,7 +236,7 @@ int wmain(int argc, wchar_t** argv) {
   module.Init(nullptr);
   wtl::CMessageLoop loop;
   module.AddMessageLoop(&loop);
-  std::vector<double> drains, firstRefreshes, laterRefreshes;
+  std::vector<double> drains, firstRefreshes, laterRefreshes, shareRows;
   {
     CMainFrame frame;
     g_mainFrame = &frame;
@@ -219,6 +248,7 @@ int wmain(int argc, wchar_t** argv) {
       const auto [first, later] = RefreshTransfers(frame, 512);
       firstRefreshes.push_back(first);
       laterRefreshes.push_back(later);
+      shareRows.push_back(DrawShareRows(frame, 1000));
     }
     frame.DestroyWindow();
     g_mainFrame = nullptr;
@@ -228,6 +258,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("10,000 log lines drained:              %8.1f ms\n", Median(drains));
   std::printf("512 transfer rows, first refresh:      %8.1f ms\n", Median(firstRefreshes));
   std::printf("512 transfer rows, later refresh:      %8.1f ms\n", Median(laterRefreshes));
+  std::printf("1,000 share rows drawn:                %8.1f ms\n", Median(shareRows));
   std::printf("(median of %d rounds; -1: did not complete)\n", rounds);
   WSACleanup();
   return 0;

@@ -267,26 +267,21 @@ void CMountView::UpdateHints() {
   const int count = GetCount();
   hintState_ = (count >= 2 || hintState_ == 2) ? 2 : count;
   if (hint_.m_hWnd == nullptr || link_.m_hWnd == nullptr) return;
-  switch (hintState_) {
-    case 0:
-      hint_.SetWindowPos(nullptr, 0, 40, kHintWidth, kHintHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-      hint_.SetWindowText(kFirstHint);
-      hint_.ShowWindow(SW_SHOW);
-      link_.SetWindowPos(nullptr, 0, 80, kHintWidth, kHintHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-      link_.ShowWindow(SW_SHOW);
-      break;
-    case 1:
-      hint_.SetWindowPos(nullptr, 0, 80, kHintWidth, kHintHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-      hint_.SetWindowText(kSecondHint);
-      hint_.ShowWindow(SW_SHOW);
-      link_.SetWindowPos(nullptr, 0, 160, kHintWidth, kHintHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-      link_.ShowWindow(SW_SHOW);
-      break;
-    default:
-      hint_.ShowWindow(SW_HIDE);
-      link_.ShowWindow(SW_HIDE);
-      break;
+  // Where the hint and the link stand, and the hint's text, by state.
+  struct Placement {
+    int hintTop;
+    const wchar_t* text;
+    int linkTop;
+  };
+  static const Placement kPlacements[2] = {{40, kFirstHint, 80}, {80, kSecondHint, 160}};
+  if (hintState_ < 2) {
+    const Placement& place = kPlacements[hintState_];
+    hint_.SetWindowPos(nullptr, 0, place.hintTop, kHintWidth, kHintHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    hint_.SetWindowText(place.text);
+    link_.SetWindowPos(nullptr, 0, place.linkTop, kHintWidth, kHintHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  hint_.ShowWindow(hintState_ < 2 ? SW_SHOW : SW_HIDE);
+  link_.ShowWindow(hintState_ < 2 ? SW_SHOW : SW_HIDE);
   link_.SetLabel(kLinkLabel);
   link_.SetHyperLink(Utf8ToWide(std::string(kMakerWebSite) + kTutorialPath));
   link_.Invalidate();

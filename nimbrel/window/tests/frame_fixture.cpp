@@ -44,6 +44,17 @@ std::wstring DialogItemText(HWND dialog, int id) {
   return std::wstring(text, length);
 }
 
+std::wstring ClipboardText() {
+  if (!::OpenClipboard(nullptr)) return L"<closed>";
+  std::wstring text = L"<none>";
+  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(::GlobalLock(data));
+    ::GlobalUnlock(data);
+  }
+  ::CloseClipboard();
+  return text;
+}
+
 FrameTest::FrameTest() : folder_(TestName()), previousDirectory_(CurrentDirectory()) {
   QuindleConfig& config = GetConfig();
   previousFolder_ = config.GetFolder();

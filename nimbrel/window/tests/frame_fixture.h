@@ -49,6 +49,9 @@ class DialogDriver {
 
 // The text of a dialog's control (another thread may own the dialog).
 std::wstring DialogItemText(HWND dialog, int id);
+// The clipboard's text; "<none>" without text, "<closed>" when it cannot
+// be opened.
+std::wstring ClipboardText();
 
 class FrameTest : public ::testing::Test {
  protected:

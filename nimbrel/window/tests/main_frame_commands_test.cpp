@@ -93,17 +93,6 @@ TEST_F(CommandTest, BrowseOpensTheShownAddressWithTheShell) {
 }
 
 // The clipboard's Unicode text; "<none>" without one.
-std::wstring ClipboardText() {
-  if (!::OpenClipboard(nullptr)) return L"<closed>";
-  std::wstring text = L"<none>";
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(::GlobalLock(data));
-    ::GlobalUnlock(data);
-  }
-  ::CloseClipboard();
-  return text;
-}
-
 TEST_F(CommandTest, CopyPutsTheShownAddressOnTheClipboard) {
   ASSERT_TRUE(StartServer());
   const std::wstring address = L"http://127.0.0.1:" + std::to_wstring(Frame().GetServer()->GetPort()) + L"/";

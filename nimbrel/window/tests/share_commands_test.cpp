@@ -118,17 +118,17 @@ TEST_F(CopyWebAddressTest, TheSelectedSharesAddressesGoToTheClipboardOneALine) {
   // Two rows: a line break between them, none after the last.
   Select({1, 0});
   Command(ID_COPY_WEB_ADDRESS);
-  EXPECT_EQ(ClipboardWideText(), Address(L"a") + L"\r\n" + Address(L"b"));
+  EXPECT_EQ(ClipboardText(), Address(L"a") + L"\r\n" + Address(L"b"));
   // One selected row whose caret Ctrl+click left on another row.
   Select({2});
   Shares().SetCaretIndex(0);
   Command(ID_COPY_WEB_ADDRESS);
-  EXPECT_EQ(ClipboardWideText(), Address(L"c"));
+  EXPECT_EQ(ClipboardText(), Address(L"c"));
   // Control+C in the list.
   ::SetFocus(Shares());
   Select({1});
   EXPECT_TRUE(PressKey('C', true));
-  EXPECT_EQ(ClipboardWideText(), Address(L"b"));
+  EXPECT_EQ(ClipboardText(), Address(L"b"));
   EXPECT_TRUE(Boxes().empty());
 }
 

@@ -1,8 +1,8 @@
 // The fixture of the share view and share command tests: a folder share
 // "a", a file share "b", a share "c" whose folder is gone and the user bob
 // (password "pw"), all in mount.ini before the frame starts; the seams of
-// the share view reset after the test, and helpers for the clipboard and
-// the end of a dialog.
+// the share view reset after the test, and a wait for the end of a
+// dialog.
 #pragma once
 
 #include <windows.h>
@@ -31,18 +31,6 @@ inline bool WaitForClosed(HWND window, int timeoutMs = 15000) {
     ::Sleep(20);
   }
   return true;
-}
-
-// The clipboard's text; "<none>" without text.
-inline std::wstring ClipboardWideText() {
-  if (!::OpenClipboard(nullptr)) return L"<closed>";
-  std::wstring text = L"<none>";
-  if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(::GlobalLock(data));
-    ::GlobalUnlock(data);
-  }
-  ::CloseClipboard();
-  return text;
 }
 
 class ShareTest : public FrameTest {

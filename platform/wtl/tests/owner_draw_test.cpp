@@ -16,13 +16,6 @@ namespace {
 constexpr UINT kListId = 21;
 constexpr int kRowHeight = 25;
 
-class ReflectingParent : public CWindowImpl<ReflectingParent> {
- public:
-  BEGIN_MSG_MAP(ReflectingParent)
-    REFLECT_NOTIFICATIONS()
-  END_MSG_MAP()
-};
-
 // Draws and measures its rows; comparing and deleting are the mix-in's.
 class DrawnRows : public CWindowImpl<DrawnRows, CListBox>, public COwnerDraw<DrawnRows> {
  public:
@@ -45,7 +38,7 @@ class DrawnRows : public CWindowImpl<DrawnRows, CListBox>, public COwnerDraw<Dra
 
 TEST(OwnerDrawTest, ReflectedAndPlainItemMessagesReachTheOperations) {
   testing::InitControls();
-  ReflectingParent parent;
+  testing::ReflectingParent parent;
   parent.Create(nullptr, RECT{0, 0, 300, 300}, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   DrawnRows rows;
   rows.Create(parent, RECT{0, 0, 280, 260}, nullptr,
@@ -89,7 +82,7 @@ TEST(OwnerDrawTest, ReflectedAndPlainItemMessagesReachTheOperations) {
 
 TEST(ListViewCheckTest, RowsOfACheckListKeepTheirTicks) {
   testing::InitControls();
-  ReflectingParent parent;
+  testing::ReflectingParent parent;
   parent.Create(nullptr, RECT{0, 0, 300, 200}, L"checks", WS_OVERLAPPEDWINDOW);
   CListViewCtrl list;
   list.Create(WC_LISTVIEWW, parent, RECT{0, 0, 280, 180}, nullptr, WS_CHILD | WS_VISIBLE | LVS_REPORT);

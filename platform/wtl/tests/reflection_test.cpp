@@ -12,13 +12,6 @@ namespace {
 constexpr UINT kButtonId = 11;
 constexpr UINT kCustomCode = 0x1234;
 
-class ReflectingParent : public CWindowImpl<ReflectingParent> {
- public:
-  BEGIN_MSG_MAP(ReflectingParent)
-    REFLECT_NOTIFICATIONS()
-  END_MSG_MAP()
-};
-
 class ReflectedButton : public CWindowImpl<ReflectedButton, CButton> {
  public:
   DECLARE_WND_SUPERCLASS(nullptr, CButton::GetWndClassName())
@@ -41,7 +34,7 @@ class ReflectedButton : public CWindowImpl<ReflectedButton, CButton> {
 
 TEST(ReflectionTest, NotificationsOfAChildComeBackToIt) {
   testing::InitControls();
-  ReflectingParent parent;
+  testing::ReflectingParent parent;
   parent.Create(nullptr, RECT{0, 0, 200, 100}, L"parent", WS_OVERLAPPEDWINDOW);
   ReflectedButton button;
   button.Create(parent, RECT{0, 0, 80, 30}, L"press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, kButtonId);

@@ -1,6 +1,7 @@
 // Helpers of the framework tests: the common controls, a pump for the
-// thread's queue, and a driver that finds a modal window from a second
-// thread while the test's thread is inside its modal loop.
+// thread's queue, a parent that reflects its children's notifications, and
+// a driver that finds a modal window from a second thread while the test's
+// thread is inside its modal loop.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +10,17 @@
 #include <string>
 #include <thread>
 
+#include "wtl/window.h"
+
 namespace wtl::testing {
+
+// A window that sends the notifications of its children back to them.
+class ReflectingParent : public CWindowImpl<ReflectingParent> {
+ public:
+  BEGIN_MSG_MAP(ReflectingParent)
+    REFLECT_NOTIFICATIONS()
+  END_MSG_MAP()
+};
 
 // Registers the rebar and bar classes once.
 void InitControls();

@@ -258,13 +258,18 @@ TEST_F(ShareViewTest, TheContextMenuActsOnTheRowUnderThePointAndNeedsASelection)
 class RenameTest : public ShareTest {
  protected:
   // Opens the editor on row 0 ("a") with F2; the edit, null when none
-  // opened.
+  // opened. A window of another program that takes the focus at that
+  // moment ends the editor (with the name unchanged): then once more.
   HWND BeginRename() {
-    Select({0});
-    EXPECT_TRUE(PressKey(VK_F2));
-    HWND edit = ::GetFocus();
-    if (edit == nullptr || ::GetParent(edit) != Shares().m_hWnd) return nullptr;
-    return edit;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      ::SetForegroundWindow(Frame());
+      Select({0});
+      EXPECT_TRUE(PressKey(VK_F2));
+      HWND edit = ::GetFocus();
+      if (edit != nullptr && ::GetParent(edit) == Shares().m_hWnd) return edit;
+      Pump();
+    }
+    return nullptr;
   }
 };
 

@@ -2,8 +2,8 @@
 // the selected share, the context menu and the in-place rename.
 #include <gtest/gtest.h>
 
-#include "foundation/log_queue.h"
-#include "foundation/trace.h"
+#include <functional>
+
 #include "screenshot.h"
 #include "share_fixture.h"
 #include "window/resource.h"
@@ -255,48 +255,94 @@ TEST_F(ShareViewTest, TheContextMenuActsOnTheRowUnderThePointAndNeedsASelection)
   EXPECT_EQ(shares.GetCaretIndex(), 2);
 }
 
+// Notes when a window of another program takes the activation from this
+// thread's windows (and with it the focus of an open editor, which then
+// ends).
+class ActivationWatch {
+ public:
+  ActivationWatch() : hook_(::SetWindowsHookExW(WH_CALLWNDPROC, &Watch, nullptr, ::GetCurrentThreadId())) {}
+  ~ActivationWatch() { ::UnhookWindowsHookEx(hook_); }
+  ActivationWatch(const ActivationWatch&) = delete;
+  ActivationWatch& operator=(const ActivationWatch&) = delete;
+  void Reset() { lost_ = false; }
+  bool Lost() const { return lost_; }
+
+ private:
+  static LRESULT CALLBACK Watch(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_ACTIVATEAPP && !message->wParam) lost_ = true;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline bool lost_ = false;
+  HHOOK hook_;
+};
+
 class RenameTest : public ShareTest {
  protected:
-  // Opens the editor on row 0 ("a") with F2; the edit, null when none
-  // opened. A window of another program that takes the focus at that
-  // moment ends the editor (with the name unchanged): then once more.
-  HWND BeginRename() {
+  // Runs the steps, and again (with "a" back at row 0) while a window of
+  // another program of the test run took the activation during them; the
+  // count of boxes before the last run.
+  size_t Steadily(const std::function<void()>& steps) {
+    size_t boxes = 0;
     for (int attempt = 0; attempt < 5; ++attempt) {
+      MountInfo info;
+      if (!Mounts().GetMountInfo("a", info)) Shares().RenameByName(Shares().GetRowName(0), L"a");
       ::SetForegroundWindow(Frame());
-      Select({0});
-      EXPECT_TRUE(PressKey(VK_F2));
-      HWND edit = ::GetFocus();
-      if (edit != nullptr && ::GetParent(edit) == Shares().m_hWnd) return edit;
       Pump();
+      boxes = Boxes().size();
+      watch_.Reset();
+      steps();
+      if (!watch_.Lost()) break;
     }
-    return nullptr;
+    return boxes;
   }
+  // Opens the editor on row 0 ("a") with F2; the edit, null when none
+  // opened.
+  HWND BeginRename() {
+    Select({0});
+    EXPECT_TRUE(PressKey(VK_F2));
+    HWND edit = ::GetFocus();
+    if (edit == nullptr || ::GetParent(edit) != Shares().m_hWnd) return nullptr;
+    return edit;
+  }
+
+  ActivationWatch watch_;
 };
 
 TEST_F(RenameTest, TheEditSitsOverTheRowNameWithTheNameSelected) {
-  HWND edit = BeginRename();
+  HWND edit = nullptr;
+  RECT rect{};
+  std::wstring text;
+  LRESULT limit = 0;
+  DWORD start = 0, end = 0;
+  bool keptByF2 = false, closedByEscape = false, frameShown = false;
+  const size_t boxes = Steadily([&] {
+    edit = BeginRename();
+    if (edit == nullptr) return;
+    rect = RectInParent(edit);
+    text = WindowText(edit);
+    limit = ::SendMessageW(edit, EM_GETLIMITTEXT, 0, 0);
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    Pump();
+    SaveScreenshot(Frame(), L"share_rename");
+    // F2 again is swallowed: still one editor. Escape ends it.
+    keptByF2 = PressKey(VK_F2) && ::GetFocus() == edit;
+    closedByEscape = PressKey(VK_ESCAPE) && !::IsWindow(edit);
+    // Escape went to the editor, not to the frame (which would hide).
+    frameShown = Frame().IsWindowVisible() != FALSE;
+  });
   ASSERT_NE(edit, nullptr);
   RECT row{};
   Shares().GetItemRect(0, &row);
-  EXPECT_TRUE(SameRect(RectInParent(edit), RECT{row.left + 56, row.top + 2, row.right - 10, row.top + 20}));
-  EXPECT_EQ(WindowText(edit), L"a");
-  EXPECT_EQ(::SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), 260);
-  DWORD start = 0, end = 0;
-  ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_TRUE(SameRect(rect, RECT{row.left + 56, row.top + 2, row.right - 10, row.top + 20}));
+  EXPECT_EQ(text, L"a");
+  EXPECT_EQ(limit, 260);
   EXPECT_EQ(start, 0u);
   EXPECT_EQ(end, 1u);
-  Pump();
-  SaveScreenshot(Frame(), L"share_rename");
-  // F2 again is swallowed: still one editor. Escape ends it.
-  EXPECT_TRUE(PressKey(VK_F2));
-  EXPECT_EQ(::GetFocus(), edit);
-  EXPECT_TRUE(PressKey(VK_ESCAPE));
-  EXPECT_FALSE(::IsWindow(edit));
-  // Escape went to the editor, not to the frame (which would hide).
-  EXPECT_TRUE(Frame().IsWindowVisible());
-  // The frame's Delete acts again once the editor is gone, not while it is
-  // open.
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(keptByF2);
+  EXPECT_TRUE(closedByEscape);
+  EXPECT_TRUE(frameShown);
+  EXPECT_EQ(Boxes().size(), boxes);
 }
 
 TEST_F(RenameTest, EnterOrLosingTheFocusCommitsAndEscapeOrTheSameNameChangeNothing) {
@@ -315,22 +361,25 @@ TEST_F(RenameTest, EnterOrLosingTheFocusCommitsAndEscapeOrTheSameNameChangeNothi
   const std::wstring pathOfA = Mounts().ResolvePath("a", "");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << WideToUtf8(c.typed) << " " << c.end);
-    const size_t boxes = Boxes().size();
-    HWND edit = BeginRename();
+    HWND edit = nullptr;
+    const size_t boxes = Steadily([&] {
+      edit = BeginRename();
+      if (edit == nullptr) return;
+      ::SetWindowTextW(edit, c.typed);
+      switch (c.end) {
+        case kEnter:
+          EXPECT_TRUE(PressKey(VK_RETURN));
+          break;
+        case kEscape:
+          EXPECT_TRUE(PressKey(VK_ESCAPE));
+          break;
+        case kFocusLost:
+          ::SetFocus(Frame().GetTabView());
+          Pump();
+          break;
+      }
+    });
     ASSERT_NE(edit, nullptr);
-    ::SetWindowTextW(edit, c.typed);
-    switch (c.end) {
-      case kEnter:
-        EXPECT_TRUE(PressKey(VK_RETURN));
-        break;
-      case kEscape:
-        EXPECT_TRUE(PressKey(VK_ESCAPE));
-        break;
-      case kFocusLost:
-        ::SetFocus(Frame().GetTabView());
-        Pump();
-        break;
-    }
     EXPECT_FALSE(::IsWindow(edit));
     MountInfo info;
     if (c.renamed) {
@@ -360,23 +409,34 @@ TEST_F(RenameTest, EnterOrLosingTheFocusCommitsAndEscapeOrTheSameNameChangeNothi
 }
 
 TEST_F(RenameTest, TheEditTakesTheKeysWhileItIsOpen) {
-  HWND edit = BeginRename();
+  HWND edit = nullptr;
+  bool deleted = false, typed = false, entered = false;
+  std::wstring afterDelete, afterTyping;
+  const size_t boxes = Steadily([&] {
+    edit = BeginRename();
+    if (edit == nullptr) return;
+    // Delete is the edit's (the frame would ask to remove the share).
+    ::SendMessageW(edit, EM_SETSEL, 0, 1);
+    deleted = PressKey(VK_DELETE);
+    afterDelete = WindowText(edit);
+    typed = PressKey('Z') && PressKey('Q');
+    afterTyping = WindowText(edit);
+    entered = PressKey(VK_RETURN);
+  });
   ASSERT_NE(edit, nullptr);
-  // Delete is the edit's (the frame would ask to remove the share).
-  ::SendMessageW(edit, EM_SETSEL, 0, 1);
-  EXPECT_TRUE(PressKey(VK_DELETE));
-  EXPECT_EQ(WindowText(edit), L"");
-  EXPECT_TRUE(Boxes().empty());
-  for (UINT key : {'Z', 'Q'}) EXPECT_TRUE(PressKey(key));
-  EXPECT_EQ(WindowText(edit), L"zq");
-  EXPECT_TRUE(PressKey(VK_RETURN));
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(afterDelete, L"");
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(afterTyping, L"zq");
+  EXPECT_TRUE(entered);
+  EXPECT_EQ(Boxes().size(), boxes);
   MountInfo info;
   EXPECT_TRUE(Mounts().GetMountInfo("zq", info));
   // The frame's keys are back.
   Select({});
   EXPECT_TRUE(PressKey(VK_DELETE));
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].caption, L"공유 제거 실패");
+  ASSERT_EQ(Boxes().size(), boxes + 1);
+  EXPECT_EQ(Boxes().back().caption, L"공유 제거 실패");
 }
 
 TEST_F(RenameTest, RenamingAnUnknownNameIsAFatalTrace) {

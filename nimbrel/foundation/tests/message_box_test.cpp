@@ -33,12 +33,12 @@ TEST(MessageBoxSeam, NestedRecordersRestoreTheOuterOne) {
   EXPECT_EQ(ShowMessageBox(nullptr, L"outer", L"", MB_OKCANCEL), IDCANCEL);
   ASSERT_EQ(outer.Calls().size(), 1u);
   EXPECT_EQ(outer.Calls()[0].text, L"outer");
-  EXPECT_FALSE(outer.Calls()[0].systemCaption);
+  EXPECT_FALSE(outer.Calls()[0].defaultCaption);
   // A box without a caption of its own gets the system's title.
-  ShowMessageBox(nullptr, L"untitled", nullptr, MB_OK);
+  ShowMessageBox(nullptr, L"untitled", MB_OK);
   ASSERT_EQ(outer.Calls().size(), 2u);
   EXPECT_EQ(outer.Calls()[1].caption, L"");
-  EXPECT_TRUE(outer.Calls()[1].systemCaption);
+  EXPECT_TRUE(outer.Calls()[1].defaultCaption);
 }
 
 TEST(MessageBoxSeam, EnvironmentAnswersAndLogsWithoutAWindow) {

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "curl_run.h"
+#include "options_fixture.h"
 #include "screenshot.h"
 #include "share_fixture.h"
 #include "window/resource.h"
@@ -284,7 +285,7 @@ class ShareSettingsTest : public ShareTest {
     HWND rights = WaitForDialog(kRightsCaption, 15000);
     if (rights == nullptr) return L"<no rights dialog>";
     action(rights);
-    if (!WaitForClosed(rights)) return L"<still open>";
+    if (!OptionsWindow::WaitUntilClosed(rights)) return L"<still open>";
     return wtl::CListViewCtrl(list).GetItemText(FindRow(list, user), 1);
   }
 };
@@ -366,7 +367,7 @@ TEST_F(ShareSettingsTest, TheRightsDialogAsksBeforeTheAdminRightAndOkStoresIt) {
       const size_t boxes = Boxes().size();
       boxes_.QueueAnswer(IDNO);
       ::PostMessageW(rights, WM_COMMAND, IDOK, 0);
-      for (int waited = 0; Boxes().size() == boxes && waited < 10000; waited += 20) ::Sleep(20);
+      WaitForBoxes(boxes_, boxes + 1);
       ::Sleep(100);
       openAfterNo = ::IsWindow(rights) && ::IsWindowVisible(rights);
       boxes_.QueueAnswer(IDYES);

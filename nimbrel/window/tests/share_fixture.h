@@ -1,8 +1,7 @@
 // The fixture of the share view and share command tests: a folder share
 // "a", a file share "b", a share "c" whose folder is gone and the user bob
 // (password "pw"), all in mount.ini before the frame starts; the seams of
-// the share view reset after the test, and a wait for the end of a
-// dialog.
+// the share view reset after the test.
 #pragma once
 
 #include <windows.h>
@@ -23,15 +22,6 @@
 #include "window_probe.h"
 
 namespace Oxlet::WindowTesting {
-
-// Waits until the window is gone.
-inline bool WaitForClosed(HWND window, int timeoutMs = 15000) {
-  for (int waited = 0; ::IsWindow(window); waited += 20) {
-    if (waited >= timeoutMs) return false;
-    ::Sleep(20);
-  }
-  return true;
-}
 
 class ShareTest : public FrameTest {
  protected:

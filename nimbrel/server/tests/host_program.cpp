@@ -15,19 +15,6 @@ namespace Oxlet::ServerTesting {
 
 namespace {
 
-bool PortIsFree(int port) {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<u_short>(port));
-  const bool free = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  closesocket(s);
-  WSACleanup();
-  return free;
-}
-
 int SystemFreePort() {
   WSADATA data;
   WSAStartup(MAKEWORD(2, 2), &data);
@@ -44,7 +31,9 @@ int SystemFreePort() {
 
 }  // namespace
 
-int PickHostPort() { return PortIsFree(18080) ? 18080 : SystemFreePort(); }
+// Always one the system picks: test programs run side by side, and a fixed
+// favourite that two of them found free at once would be taken twice.
+int PickHostPort() { return SystemFreePort(); }
 
 void WriteHostFolder(const std::wstring& folder, int port) {
   const std::wstring docs = folder + L"\\docs";

@@ -15,7 +15,7 @@ namespace Oxlet::ServerTesting {
 // kept on this machine. Port 0 writes a port the system has free.
 void WriteHostFolder(const std::wstring& folder, int port);
 
-// 18080 when it is free, otherwise a port the system has free.
+// A port the system has free.
 int PickHostPort();
 
 class HostProgram {

@@ -43,7 +43,10 @@ class Host_e2e : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     sockets_ = new Testing::SocketLibrary;
-    folder_ = new TestFolder(L"host_e2e");
+    // The program folder sits in a folder of its own, so what the traversal
+    // test sees beside it is never another test program's scratch.
+    parent_ = new TestFolder(L"host_e2e");
+    folder_ = new TestFolder(L"host_e2e\\program");
     curlFolder_ = new TestFolder(L"host_e2e_curl");
     port_ = ServerTesting::PickHostPort();
     ServerTesting::WriteHostFolder(folder_->Path(), port_);
@@ -57,6 +60,7 @@ class Host_e2e : public ::testing::Test {
     delete host_;
     delete curlFolder_;
     delete folder_;
+    delete parent_;
     delete sockets_;
   }
 
@@ -80,6 +84,7 @@ class Host_e2e : public ::testing::Test {
   // Held for the whole suite: starting the socket library for every
   // request costs more than the request.
   static Testing::SocketLibrary* sockets_;
+  static TestFolder* parent_;
   static TestFolder* folder_;
   static TestFolder* curlFolder_;
   static HostProgram* host_;
@@ -88,6 +93,7 @@ class Host_e2e : public ::testing::Test {
 };
 
 Testing::SocketLibrary* Host_e2e::sockets_ = nullptr;
+TestFolder* Host_e2e::parent_ = nullptr;
 TestFolder* Host_e2e::folder_ = nullptr;
 TestFolder* Host_e2e::curlFolder_ = nullptr;
 HostProgram* Host_e2e::host_ = nullptr;

@@ -1,0 +1,29 @@
+#include "orbisk/library/wide_string_utils.h"
+
+#include <windows.h>
+
+std::wstring WideUpperCase(const std::wstring& text) {
+  std::wstring upper = text;
+  if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  return upper;
+}
+
+std::wstring WideStringReplace(const std::wstring& text, const std::wstring& pattern, const std::wstring& replacement,
+                               unsigned flags) {
+  if (pattern.empty()) return text;
+  const bool ignoreCase = flags & vrfIgnoreCase;
+  const std::wstring searched = ignoreCase ? WideUpperCase(text) : text;
+  const std::wstring sought = ignoreCase ? WideUpperCase(pattern) : pattern;
+  std::wstring result;
+  size_t from = 0;
+  for (;;) {
+    const size_t match = searched.find(sought, from);
+    if (match == std::wstring::npos) break;
+    result.append(text, from, match - from);
+    result += replacement;
+    from = match + sought.size();
+    if (!(flags & vrfReplaceAll)) break;
+  }
+  result.append(text, from, std::wstring::npos);
+  return result;
+}

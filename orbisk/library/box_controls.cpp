@@ -1,0 +1,149 @@
+#include "orbisk/library/box_controls.h"
+
+#include <algorithm>
+
+#include "orbisk/library/color_utils.h"
+#include "vcl/forms.h"
+
+uint32_t DisplayToPixel(TColor color) { return SwapRedBlue(static_cast<uint32_t>(ColorToRGB(color))) & 0xFFFFFF; }
+
+TColor ParentBackground(const TControl* control) {
+  return control->Parent() ? control->Parent()->Color() : clBtnFace;
+}
+
+// TVelmarPaintBuffer
+
+TVelmarPaintBuffer::TVelmarPaintBuffer(const TRect& area) : area_(area) {
+  bitmap_.SetSize(std::max(area.Width(), 1), std::max(area.Height(), 1));
+}
+
+TRect TVelmarPaintBuffer::Local(const TRect& r) const {
+  return {r.Left - area_.Left, r.Top - area_.Top, r.Right - area_.Left, r.Bottom - area_.Top};
+}
+
+uint32_t& TVelmarPaintBuffer::At(int x, int y) {
+  return *PixelAt(Buffer(), Pitch(), x - area_.Left, y - area_.Top);
+}
+
+void TVelmarPaintBuffer::Fill(const TRect& rect, const TVelmarColorFilter* filter, int opacity, uint32_t pixel) {
+  Flush();
+  FillBox(Buffer(), Pitch(), Local(rect), Local(area_), area_.Left, area_.Top, filter, opacity, pixel);
+}
+
+void TVelmarPaintBuffer::Frame(const TRect& rect, TColor background, TColor frameColor, TVelmarBoxControlLook look) {
+  Flush();
+  DrawBoxFrame(Buffer(), Pitch(), Local(rect), background, frameColor, look, Local(area_));
+}
+
+void TVelmarPaintBuffer::Blend(int x, int y, int weight, TColor color) {
+  Flush();
+  BlendPixel(Buffer(), Pitch(), x - area_.Left, y - area_.Top, Local(area_), weight, color);
+}
+
+void TVelmarPaintBuffer::VerticalLine(int x, int y1, int y2, uint32_t pixel) {
+  Flush();
+  DrawVerticalLine(Buffer(), Pitch(), x - area_.Left, y1 - area_.Top, y2 - area_.Top, Local(area_), pixel);
+}
+
+void TVelmarPaintBuffer::HorizontalLine(int x1, int x2, int y, uint32_t pixel) {
+  Flush();
+  DrawHorizontalLine(Buffer(), Pitch(), x1 - area_.Left, x2 - area_.Left, y - area_.Top, Local(area_), pixel);
+}
+
+TCanvas* TVelmarPaintBuffer::Canvas() {
+  TCanvas* canvas = bitmap_.Canvas();
+  if (!canvasMoved_) {
+    SetViewportOrgEx(canvas->Handle(), -area_.Left, -area_.Top, nullptr);
+    canvasMoved_ = true;
+  }
+  return canvas;
+}
+
+void TVelmarPaintBuffer::Flush() { GdiFlush(); }
+
+void TVelmarPaintBuffer::CopyTo(TCanvas* target) {
+  Flush();
+  HDC source = CreateCompatibleDC(target->Handle());
+  HGDIOBJ old = SelectObject(source, bitmap_.Handle());
+  BitBlt(target->Handle(), area_.Left, area_.Top, area_.Width(), area_.Height(), source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+namespace {
+
+void SendSetCursor(TWinControl* window) {
+  if (window && window->HandleAllocated()) {
+    SendMessageW(window->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(window->Handle()),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  }
+}
+
+}  // namespace
+
+// TVelmarCustomBoxControl
+
+TVelmarCustomBoxControl::TVelmarCustomBoxControl(TComponent* owner) : TGraphicControl(owner) {
+  ControlStyle.Include(csOpaque);
+}
+
+void TVelmarCustomBoxControl::SetLook(TVelmarBoxControlLook look) {
+  if (look == look_) return;
+  look_ = look;
+  Invalidate();
+}
+
+void TVelmarCustomBoxControl::WndProc(TMessage& message) {
+  if (message.Msg == CM_MOUSEENTER) DoMouseEnter();
+  if (message.Msg == CM_MOUSELEAVE) DoMouseLeave();
+  inherited::WndProc(message);
+}
+
+void TVelmarCustomBoxControl::Paint() { PaintRect(Canvas()->ClipRect()); }
+
+void TVelmarCustomBoxControl::DoMouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TVelmarCustomBoxControl::DoMouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TVelmarCustomBoxControl::SetCursorNow(TCursor cursor) {
+  if (cursor == Cursor()) return;
+  SetCursor(cursor);
+  SendSetCursor(Parent());
+}
+
+// TVelmarCustomBoxWinControl
+
+TVelmarCustomBoxWinControl::TVelmarCustomBoxWinControl(TComponent* owner) : TCustomControl(owner) {
+  ControlStyle.Include(csOpaque);
+  SetTabStop(true);
+}
+
+void TVelmarCustomBoxWinControl::SetLook(TVelmarBoxControlLook look) {
+  if (look == look_) return;
+  look_ = look;
+  Invalidate();
+}
+
+void TVelmarCustomBoxWinControl::WndProc(TMessage& message) {
+  if (message.Msg == CM_MOUSEENTER) DoMouseEnter();
+  if (message.Msg == CM_MOUSELEAVE) DoMouseLeave();
+  if (message.Msg == WM_ERASEBKGND) {  // PaintRect covers the whole client
+    message.Result = 1;
+    return;
+  }
+  inherited::WndProc(message);
+}
+
+void TVelmarCustomBoxWinControl::Paint() { PaintRect(Canvas()->ClipRect()); }
+
+void TVelmarCustomBoxWinControl::DoMouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TVelmarCustomBoxWinControl::DoMouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+}

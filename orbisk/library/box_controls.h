@@ -1,0 +1,121 @@
+// The two bases of the library's self-painted colour controls: one
+// without a window and one with a window that takes the focus. Both paint
+// any clip rectangle through PaintRect, usually into a 32-bit off-screen
+// bitmap (TVelmarPaintBuffer) that is copied to the screen at the end,
+// and frame themselves in one of four looks.
+#pragma once
+
+#include <cstdint>
+
+#include "orbisk/library/box_painting.h"
+#include "orbisk/library/color_filters.h"
+#include "vcl/bitmap.h"
+#include "vcl/controls.h"
+
+// A 32-bit off-screen bitmap over an area of a control, addressed in the
+// control's client coordinates.
+class TVelmarPaintBuffer {
+ public:
+  explicit TVelmarPaintBuffer(const TRect& area);
+  TVelmarPaintBuffer(const TVelmarPaintBuffer&) = delete;
+  TVelmarPaintBuffer& operator=(const TVelmarPaintBuffer&) = delete;
+
+  const TRect& Area() const { return area_; }
+  // The pixel at a client point inside the area.
+  uint32_t& At(int x, int y);
+  void Fill(const TRect& rect, const TVelmarColorFilter* filter, int opacity, uint32_t pixel);
+  void Frame(const TRect& rect, TColor background, TColor frameColor, TVelmarBoxControlLook look);
+  void Blend(int x, int y, int weight, TColor color);
+  void VerticalLine(int x, int y1, int y2, uint32_t pixel);
+  void HorizontalLine(int x1, int x2, int y, uint32_t pixel);
+  // A canvas on the bitmap whose coordinates are the control's; the
+  // pixels are safe to touch again after Flush.
+  TCanvas* Canvas();
+  void Flush();
+  // Copies the bitmap to its place on the target canvas.
+  void CopyTo(TCanvas* target);
+
+ private:
+  uint8_t* Buffer() { return reinterpret_cast<uint8_t*>(bitmap_.Pixels()); }
+  int Pitch() const { return area_.Width() * 4; }
+  TRect Local(const TRect& rect) const;
+
+  TRect area_;
+  TBitmap bitmap_;
+  bool canvasMoved_ = false;
+};
+
+// The colour of a control's parent, the button face without one.
+TColor ParentBackground(const TControl* control);
+
+class TVelmarCustomBoxControl : public TGraphicControl {
+  VCL_CLASS(TVelmarCustomBoxControl, TGraphicControl)
+ public:
+  explicit TVelmarCustomBoxControl(TComponent* owner);
+
+  TVelmarBoxControlLook Look() const { return look_; }
+  void SetLook(TVelmarBoxControlLook look);
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void Paint() override;
+  virtual void DoMouseEnter();
+  virtual void DoMouseLeave();
+  virtual void PaintRect(const TRect& clip) = 0;
+  // Sets the cursor and has the parent show it at once.
+  void SetCursorNow(TCursor cursor);
+
+  void FillBox(TVelmarPaintBuffer& buffer, const TRect& rect, const TVelmarColorFilter* filter, int opacity,
+               uint32_t pixel) {
+    buffer.Fill(rect, filter, opacity, pixel);
+  }
+  void DrawBoxFrame(TVelmarPaintBuffer& buffer, const TRect& rect, TColor frameColor) {
+    buffer.Frame(rect, ParentBackground(this), frameColor, look_);
+  }
+  void DrawVerticalLine(TVelmarPaintBuffer& buffer, int x, int y1, int y2, uint32_t pixel) {
+    buffer.VerticalLine(x, y1, y2, pixel);
+  }
+
+ private:
+  TVelmarBoxControlLook look_ = vclRoundedRect;
+};
+
+class TVelmarCustomBoxWinControl : public TCustomControl {
+  VCL_CLASS(TVelmarCustomBoxWinControl, TCustomControl)
+ public:
+  explicit TVelmarCustomBoxWinControl(TComponent* owner);
+
+  TVelmarBoxControlLook Look() const { return look_; }
+  void SetLook(TVelmarBoxControlLook look);
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+  void WndProc(TMessage& message) override;
+
+ protected:
+  void Paint() override;
+  virtual void DoMouseEnter();
+  virtual void DoMouseLeave();
+  virtual void PaintRect(const TRect& clip) = 0;
+
+  void FillBox(TVelmarPaintBuffer& buffer, const TRect& rect, const TVelmarColorFilter* filter, int opacity,
+               uint32_t pixel) {
+    buffer.Fill(rect, filter, opacity, pixel);
+  }
+  void DrawBoxFrame(TVelmarPaintBuffer& buffer, const TRect& rect, TColor frameColor) {
+    buffer.Frame(rect, ParentBackground(this), frameColor, look_);
+  }
+  void DrawVerticalLine(TVelmarPaintBuffer& buffer, int x, int y1, int y2, uint32_t pixel) {
+    buffer.VerticalLine(x, y1, y2, pixel);
+  }
+
+ private:
+  TVelmarBoxControlLook look_ = vclRoundedRect;
+};
+
+// The pixel colour (blue in the low byte) of a display colour, system
+// colours resolved.
+uint32_t DisplayToPixel(TColor color);

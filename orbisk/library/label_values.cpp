@@ -41,11 +41,11 @@ bool BinaryShift(double param, int position, bool valueCondition, int64_t& resul
   return true;
 }
 
-std::wstring General(double v, const TLabelSeparators& s) { return FloatToStrF(v, ffGeneral, 7, 2, s.Decimal); }
+std::wstring General(double v, const TFormatSettings& s) { return FloatToStrF(v, ffGeneral, 7, 2, s); }
 
-std::wstring Number(double v, int decimals, const TLabelSeparators& s) {
+std::wstring Number(double v, int decimals, const TFormatSettings& s) {
   if (!std::isfinite(v)) return L"***";
-  return FloatToStrF(v, ffNumber, 16, decimals, s.Decimal, s.Thousand);
+  return FloatToStrF(v, ffNumber, 16, decimals, s);
 }
 
 std::wstring PlusMinusSign() {
@@ -128,7 +128,7 @@ int LabelPositionOf(TVelmarLabelMode mode, double param, double v) {
 }
 
 std::wstring LabelTextOf(TVelmarLabelMode mode, double param, TVelmarLabelOptions options, int p,
-                         const TLabelSeparators& separators) {
+                         const TFormatSettings& separators) {
   std::wstring text = L"***";
   bool zero = p == 0, positive = p > 0;
   double power;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <string>
 
+#include "vcl/format_settings.h"
 #include "vcl/type_info.h"
 
 VCL_ENUM(TVelmarLabelMode, vlmPos, vlmMul, vlmDiv, vlmShl, vlmShr, vlmBin, vlmInv, vlmLog, vlmExp, vlmSqr, vlmAdd,
@@ -17,11 +18,6 @@ using TVelmarLabelOptions = TSet<TVelmarLabelOption>;
 constexpr double kNoLabelValue = -1e13;
 constexpr int kNoLabelPosition = INT_MIN;
 
-struct TLabelSeparators {
-  wchar_t Decimal = L'.';
-  wchar_t Thousand = L',';
-};
-
 // kNoLabelValue when the mode's condition fails.
 double LabelValueOf(TVelmarLabelMode mode, double param, int position);
 // Rounded to the nearest position (ties to even); kNoLabelPosition when
@@ -30,7 +26,7 @@ int LabelPositionOf(TVelmarLabelMode mode, double param, double value);
 // "***" when the condition fails; "inf." and "undef." where the mode has
 // no value; decorated with the plus-minus sign or "+" as the options ask.
 std::wstring LabelTextOf(TVelmarLabelMode mode, double param, TVelmarLabelOptions options, int position,
-                         const TLabelSeparators& separators = {});
+                         const TFormatSettings& settings = FormatSettings);
 
 // A decimal count worked out from a logarithm: 0 when it is not finite or
 // below 0, at most 18.

@@ -91,7 +91,7 @@ int IntMaxLength(int minValue, int maxValue, int base) {
 }
 
 bool ParseFloatText(const std::wstring& raw, TVelmarNumEditOptions options, wchar_t specialChar, double emptyValue,
-                    double& value, wchar_t decimalSeparator) {
+                    double& value, const TFormatSettings& settings) {
   const std::wstring text = Trim(raw);
   bool valid = false;
   if (ParseEmptyOrSpecial(text, options, specialChar, valid)) {
@@ -99,14 +99,13 @@ bool ParseFloatText(const std::wstring& raw, TVelmarNumEditOptions options, wcha
     return valid;
   }
   double parsed = 0;
-  if (!TextToFloat(text, parsed, decimalSeparator)) return false;
+  if (!TextToFloat(text, parsed, settings)) return false;
   value = parsed;
   return true;
 }
 
-std::wstring FormatFloatText(double value, bool fixLength, int digits, wchar_t decimalSeparator) {
-  return fixLength ? FloatToStrF(value, ffFixed, 15, digits, decimalSeparator)
-                   : FloatToStrF(value, ffGeneral, 15, 0, decimalSeparator);
+std::wstring FormatFloatText(double value, bool fixLength, int digits, const TFormatSettings& settings) {
+  return fixLength ? FloatToStrF(value, ffFixed, 15, digits, settings) : FloatToStrF(value, ffGeneral, 15, 0, settings);
 }
 
 bool IsIntKeyAllowed(wchar_t& key, int base, const TVelmarKeyContext& context) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vcl/format_settings.h"
 #include "vcl/type_info.h"
 
 VCL_ENUM(TVelmarNumEditOption, vneFixLength, vneEmptyAllowed, vneSpecialAllowed);
@@ -35,10 +36,11 @@ int IntMaxLength(int minValue, int maxValue, int base);
 // Trimmed text to value with the locale's decimal separator; empty and
 // special texts as for integers.
 bool ParseFloatText(const std::wstring& text, TVelmarNumEditOptions options, wchar_t specialChar, double emptyValue,
-                    double& value, wchar_t decimalSeparator);
+                    double& value, const TFormatSettings& settings = FormatSettings);
 // With vneFixLength fixed notation with Digits decimals (15 significant
 // digits), else the general format with 15 significant digits.
-std::wstring FormatFloatText(double value, bool fixLength, int digits, wchar_t decimalSeparator);
+std::wstring FormatFloatText(double value, bool fixLength, int digits,
+                             const TFormatSettings& settings = FormatSettings);
 
 // The key filter of the edits: Key is let through (true) or dropped.
 // Control characters but Enter pass; "-" only when the minimum is

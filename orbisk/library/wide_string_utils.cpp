@@ -27,3 +27,18 @@ std::wstring WideStringReplace(const std::wstring& text, const std::wstring& pat
   result.append(text, from, std::wstring::npos);
   return result;
 }
+
+void WideTextOut(TCanvas* canvas, int x, int y, const std::wstring& text) {
+  canvas->TextOut(x, y, text);
+  canvas->MoveTo(canvas->PenPos().X, y);
+}
+
+TSize GetTextExtentW(HDC dc, const std::wstring& text) {
+  SIZE size{0, 0};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
+TSize GetCanvasTextExtentW(TCanvas* canvas, const std::wstring& text) { return canvas->TextExtent(text); }
+
+int WideTextWidth(TCanvas* canvas, const std::wstring& text) { return canvas->TextWidth(text); }

@@ -117,8 +117,9 @@ std::wstring Fixed(double value, int precision, int decimals, wchar_t decimalSep
 
 }  // namespace
 
-std::wstring FloatToStrF(double value, TFloatFormat format, int precision, int digits, wchar_t decimalSeparator,
-                         wchar_t thousandSeparator) {
+std::wstring FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                         const TFormatSettings& settings) {
+  const wchar_t decimalSeparator = settings.DecimalSeparator, thousandSeparator = settings.ThousandSeparator;
   if (std::isnan(value)) return L"NAN";
   if (std::isinf(value)) return value > 0 ? L"INF" : L"-INF";
   precision = std::clamp(precision, 2, 18);
@@ -133,7 +134,8 @@ std::wstring FloatToStrF(double value, TFloatFormat format, int precision, int d
   return {};
 }
 
-bool TextToFloat(const std::wstring& text, double& value, wchar_t decimalSeparator) {
+bool TextToFloat(const std::wstring& text, double& value, const TFormatSettings& settings) {
+  const wchar_t decimalSeparator = settings.DecimalSeparator;
   std::string narrow;
   for (wchar_t c : Trim(text)) {
     if (c == decimalSeparator) {

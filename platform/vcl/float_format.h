@@ -11,11 +11,13 @@
 
 #include <string>
 
+#include "vcl/format_settings.h"
+
 enum TFloatFormat { ffGeneral, ffFixed, ffNumber };
 
-std::wstring FloatToStrF(double value, TFloatFormat format, int precision, int digits, wchar_t decimalSeparator = L'.',
-                         wchar_t thousandSeparator = L',');
+std::wstring FloatToStrF(double value, TFloatFormat format, int precision, int digits,
+                         const TFormatSettings& settings = FormatSettings);
 
 // Optional sign, digits with at most one decimal separator, an optional
 // exponent; blanks around it are allowed. False for anything else.
-bool TextToFloat(const std::wstring& text, double& value, wchar_t decimalSeparator = L'.');
+bool TextToFloat(const std::wstring& text, double& value, const TFormatSettings& settings = FormatSettings);

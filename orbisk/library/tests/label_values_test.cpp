@@ -6,6 +6,8 @@
 
 namespace {
 
+const TFormatSettings kEnglish{L'.', L','};
+
 TEST(LabelText, ShowsEachModesValue) {
   struct Case {
     TVelmarLabelMode mode;
@@ -50,7 +52,7 @@ TEST(LabelText, ShowsEachModesValue) {
       {vlmSub, 15, 10, L"-5"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LabelTextOf(c.mode, c.param, {}, c.p), c.text) << c.mode << " " << c.p << " " << c.param;
+    EXPECT_EQ(LabelTextOf(c.mode, c.param, {}, c.p, kEnglish), c.text) << c.mode << " " << c.p << " " << c.param;
   }
 }
 
@@ -82,12 +84,12 @@ TEST(LabelText, DecoratesZeroAndPositiveValues) {
       {vlmExp, 0, 2, {vloExplicitSign}, L"+1"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LabelTextOf(c.mode, c.param, c.options, c.p), c.text) << c.mode << " " << c.p;
+    EXPECT_EQ(LabelTextOf(c.mode, c.param, c.options, c.p, kEnglish), c.text) << c.mode << " " << c.p;
   }
 }
 
 TEST(LabelText, UsesTheGivenSeparators) {
-  const TLabelSeparators german{L',', L'.'};
+  const TFormatSettings german{L',', L'.'};
   EXPECT_EQ(LabelTextOf(vlmShr, 2, {}, 1234567, german), L"12.345,67");
   EXPECT_EQ(LabelTextOf(vlmMul, 0.5, {}, 3, german), L"1,5");
 }

@@ -90,19 +90,19 @@ TEST(IntText, FormatsAndPadsToTheEditsLength) {
 
 TEST(FloatText, ReadsAndWritesWithTheLocaleSeparator) {
   double value = 0;
-  EXPECT_TRUE(ParseFloatText(L" 12,5 ", {}, L'*', 0, value, L','));
+  EXPECT_TRUE(ParseFloatText(L" 12,5 ", {}, L'*', 0, value, {L',', L'.'}));
   EXPECT_EQ(value, 12.5);
-  EXPECT_FALSE(ParseFloatText(L"12.5", {}, L'*', 0, value, L','));
-  EXPECT_FALSE(ParseFloatText(L"12a", {}, L'*', 0, value, L'.'));
-  EXPECT_TRUE(ParseFloatText(L"-1.5E2", {}, L'*', 0, value, L'.'));
+  EXPECT_FALSE(ParseFloatText(L"12.5", {}, L'*', 0, value, {L',', L'.'}));
+  EXPECT_FALSE(ParseFloatText(L"12a", {}, L'*', 0, value, {L'.', L','}));
+  EXPECT_TRUE(ParseFloatText(L"-1.5E2", {}, L'*', 0, value, {L'.', L','}));
   EXPECT_EQ(value, -150);
-  EXPECT_TRUE(ParseFloatText(L"", {vneEmptyAllowed}, L'*', 0.25, value, L'.'));
+  EXPECT_TRUE(ParseFloatText(L"", {vneEmptyAllowed}, L'*', 0.25, value, {L'.', L','}));
   EXPECT_EQ(value, 0.25);
-  EXPECT_EQ(FormatFloatText(0, true, 2, L'.'), L"0.00");
-  EXPECT_EQ(FormatFloatText(12.345, true, 1, L','), L"12,3");
-  EXPECT_EQ(FormatFloatText(1234567.5, true, 0, L'.'), L"1234568");  // no thousands separators
-  EXPECT_EQ(FormatFloatText(0.1 + 0.2, false, 2, L'.'), L"0.3");      // 15 significant digits
-  EXPECT_EQ(FormatFloatText(1e20, false, 2, L'.'), L"1E20");
+  EXPECT_EQ(FormatFloatText(0, true, 2, {L'.', L','}), L"0.00");
+  EXPECT_EQ(FormatFloatText(12.345, true, 1, {L',', L'.'}), L"12,3");
+  EXPECT_EQ(FormatFloatText(1234567.5, true, 0, {L'.', L','}), L"1234568");  // no thousands separators
+  EXPECT_EQ(FormatFloatText(0.1 + 0.2, false, 2, {L'.', L','}), L"0.3");      // 15 significant digits
+  EXPECT_EQ(FormatFloatText(1e20, false, 2, {L'.', L','}), L"1E20");
 }
 
 TEST(NumericKeys, PassDigitsOfTheBaseAndWhatTheRangeAllows) {

@@ -6,6 +6,8 @@
 
 namespace {
 
+const TFormatSettings kDot{L'.', L','};
+
 TEST(FloatToStrF, GeneralTakesTheShorterNotation) {
   struct Case {
     double value;
@@ -26,9 +28,9 @@ TEST(FloatToStrF, GeneralTakesTheShorterNotation) {
       {2.5, 1, 0, L"2.5"},       // precision is at least 2
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FloatToStrF(c.value, ffGeneral, c.precision, c.digits), c.text) << c.value;
+    EXPECT_EQ(FloatToStrF(c.value, ffGeneral, c.precision, c.digits, kDot), c.text) << c.value;
   }
-  EXPECT_EQ(FloatToStrF(1.5, ffGeneral, 7, 0, L','), L"1,5");
+  EXPECT_EQ(FloatToStrF(1.5, ffGeneral, 7, 0, {L',', L'.'}), L"1,5");
 }
 
 TEST(FloatToStrF, FixedAndNumberRoundHalfAwayFromZero) {
@@ -49,14 +51,14 @@ TEST(FloatToStrF, FixedAndNumberRoundHalfAwayFromZero) {
       {12.3, ffFixed, 4, L"12.3000"},
       {123, ffNumber, 0, L"123"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FloatToStrF(c.value, c.format, 15, c.digits), c.text) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(FloatToStrF(c.value, c.format, 15, c.digits, kDot), c.text) << c.value;
   // More integer digits than the precision: the general form.
-  EXPECT_EQ(FloatToStrF(1e21, ffNumber, 16, 0), L"1E21");
+  EXPECT_EQ(FloatToStrF(1e21, ffNumber, 16, 0, kDot), L"1E21");
   // Digits past the precision are zeros.
-  EXPECT_EQ(FloatToStrF(123456789.123, ffFixed, 10, 3), L"123456789.100");
-  EXPECT_EQ(FloatToStrF(1234.5, ffNumber, 15, 1, L',', L'.'), L"1.234,5");
-  EXPECT_EQ(FloatToStrF(NAN, ffFixed, 15, 2), L"NAN");
-  EXPECT_EQ(FloatToStrF(-INFINITY, ffGeneral, 15, 2), L"-INF");
+  EXPECT_EQ(FloatToStrF(123456789.123, ffFixed, 10, 3, kDot), L"123456789.100");
+  EXPECT_EQ(FloatToStrF(1234.5, ffNumber, 15, 1, {L',', L'.'}), L"1.234,5");
+  EXPECT_EQ(FloatToStrF(NAN, ffFixed, 15, 2, kDot), L"NAN");
+  EXPECT_EQ(FloatToStrF(-INFINITY, ffGeneral, 15, 2, kDot), L"-INF");
 }
 
 TEST(TextToFloat, ReadsTheGivenDecimalSeparator) {
@@ -73,7 +75,7 @@ TEST(TextToFloat, ReadsTheGivenDecimalSeparator) {
   };
   for (const Case& c : cases) {
     double value = 0;
-    EXPECT_EQ(TextToFloat(c.text, value, c.separator), c.ok) << c.text;
+    EXPECT_EQ(TextToFloat(c.text, value, {c.separator, L' '}), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.text;
     }

@@ -62,12 +62,12 @@ TCanvas* TVelmarPaintBuffer::Canvas() {
 void TVelmarPaintBuffer::Flush() { GdiFlush(); }
 
 void TVelmarPaintBuffer::CopyTo(TCanvas* target) {
+  // The bitmap stays selected into its own canvas's context, whose
+  // coordinates are the control's.
+  HDC source = Canvas()->Handle();
   Flush();
-  HDC source = CreateCompatibleDC(target->Handle());
-  HGDIOBJ old = SelectObject(source, bitmap_.Handle());
-  BitBlt(target->Handle(), area_.Left, area_.Top, area_.Width(), area_.Height(), source, 0, 0, SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
+  BitBlt(target->Handle(), area_.Left, area_.Top, area_.Width(), area_.Height(), source, area_.Left, area_.Top,
+         SRCCOPY);
 }
 
 namespace {

@@ -756,13 +756,40 @@ void TWinControl::PaintHandler(TMessage& message) {
   PAINTSTRUCT paint{};
   if (!dc) dc = BeginPaint(handle_, &paint);
   try {
-    PaintWindow(dc);
-    PaintControls(dc);
+    if (DoubleBuffered && !message.WParam) {
+      PaintBuffered(dc, paint.rcPaint);
+    } else {
+      PaintWindow(dc);
+      PaintControls(dc);
+    }
   } catch (...) {
     if (!message.WParam) EndPaint(handle_, &paint);
     throw;
   }
   if (!message.WParam) EndPaint(handle_, &paint);
+}
+
+void TWinControl::PaintBuffered(HDC dc, const RECT& update) {
+  RECT client;
+  GetClientRect(handle_, &client);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  IntersectClipRect(memory, update.left, update.top, update.right, update.bottom);
+  try {
+    PaintWindow(memory);
+    PaintControls(memory);
+  } catch (...) {
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    throw;
+  }
+  BitBlt(dc, update.left, update.top, update.right - update.left, update.bottom - update.top, memory, update.left,
+         update.top, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
 }
 
 void TWinControl::PaintControls(HDC dc) {
@@ -793,6 +820,10 @@ void TWinControl::WndProc(TMessage& message) {
       }
       break;
     case WM_ERASEBKGND:
+      if (OwnWindowClass() && DoubleBuffered) {
+        message.Result = 1;
+        return;
+      }
       if (OwnWindowClass()) {
         RECT rect;
         GetClientRect(handle_, &rect);

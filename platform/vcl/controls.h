@@ -299,6 +299,9 @@ class TWinControl : public TControl {
   void DefaultHandler(TMessage& message) override;
   // Lays out the aligned child controls in the client area.
   void Realign();
+  // Paints into an off-screen bitmap that is copied to the window at the
+  // end, and leaves the background unerased.
+  bool DoubleBuffered = false;
 
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
@@ -327,6 +330,8 @@ class TWinControl : public TControl {
   // graphic children are painted after it.
   virtual void PaintWindow(HDC dc) { (void)dc; }
   void PaintControls(HDC dc);
+  // Paints the update rectangle through an off-screen bitmap.
+  void PaintBuffered(HDC dc, const RECT& update);
   // Whether the window is of a class of our own, painted by the library.
   bool OwnWindowClass() const { return defProc_ == DefWindowProcW || defProc_ == nullptr; }
   // Updates the bounds after the window moved or changed its size.

@@ -30,9 +30,10 @@ void TVelmarPopupForm::Deactivate() {
 }
 
 void TVelmarPopupForm::DoClose(TCloseAction& action) {
+  // A handler that moves the activation elsewhere must not close it twice.
+  closed_ = true;
   inherited::DoClose(action);
   action = caFree;
-  closed_ = true;
 }
 
 // TVelmarNumEditForm

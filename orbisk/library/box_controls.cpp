@@ -7,8 +7,41 @@
 
 uint32_t DisplayToPixel(TColor color) { return SwapRedBlue(static_cast<uint32_t>(ColorToRGB(color))) & 0xFFFFFF; }
 
+TRect IntersectRects(const TRect& a, const TRect& b) {
+  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+}
+
 TColor ParentBackground(const TControl* control) {
   return control->Parent() ? control->Parent()->Color() : clBtnFace;
+}
+
+TVelmarPixelImage LoadPixelImage(const wchar_t* resourceName) {
+  TVelmarPixelImage image;
+  HBITMAP bitmap = static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), resourceName, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+  if (!bitmap) return image;
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  BITMAPINFO request{};
+  request.bmiHeader.biSize = sizeof request.bmiHeader;
+  request.bmiHeader.biWidth = info.bmWidth;
+  request.bmiHeader.biHeight = -info.bmHeight;
+  request.bmiHeader.biPlanes = 1;
+  request.bmiHeader.biBitCount = 32;
+  request.bmiHeader.biCompression = BI_RGB;
+  image.Pixels.resize(static_cast<size_t>(info.bmWidth) * info.bmHeight);
+  HDC dc = GetDC(nullptr);
+  const int rows = GetDIBits(dc, bitmap, 0, info.bmHeight, image.Pixels.data(), &request, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(bitmap);
+  if (rows != info.bmHeight) {
+    image.Pixels.clear();
+    return image;
+  }
+  for (uint32_t& p : image.Pixels) p &= 0xFFFFFF;
+  image.Width = info.bmWidth;
+  image.Height = info.bmHeight;
+  return image;
 }
 
 // TVelmarPaintBuffer
@@ -48,6 +81,36 @@ void TVelmarPaintBuffer::VerticalLine(int x, int y1, int y2, uint32_t pixel) {
 void TVelmarPaintBuffer::HorizontalLine(int x1, int x2, int y, uint32_t pixel) {
   Flush();
   DrawHorizontalLine(Buffer(), Pitch(), x1 - area_.Left, x2 - area_.Left, y - area_.Top, Local(area_), pixel);
+}
+
+void TVelmarPaintBuffer::DrawTransparent(const TVelmarPixelImage& image, int left, int top) {
+  if (image.Empty()) return;
+  Flush();
+  const uint32_t transparent = image.At(0, 0);
+  for (int y = 0; y < image.Height; ++y) {
+    for (int x = 0; x < image.Width; ++x) {
+      const uint32_t p = image.At(x, y);
+      if (p != transparent && Inside(left + x, top + y)) At(left + x, top + y) = p;
+    }
+  }
+}
+
+void TVelmarPaintBuffer::DrawAnd(const TVelmarPixelImage& image, int left, int top) {
+  Flush();
+  for (int y = 0; y < image.Height; ++y) {
+    for (int x = 0; x < image.Width; ++x) {
+      if (Inside(left + x, top + y)) At(left + x, top + y) &= image.At(x, y);
+    }
+  }
+}
+
+void TVelmarPaintBuffer::DrawOrInverted(const TVelmarPixelImage& image, int left, int top) {
+  Flush();
+  for (int y = 0; y < image.Height; ++y) {
+    for (int x = 0; x < image.Width; ++x) {
+      if (Inside(left + x, top + y)) At(left + x, top + y) |= ~image.At(x, y) & 0xFFFFFF;
+    }
+  }
 }
 
 TCanvas* TVelmarPaintBuffer::Canvas() {

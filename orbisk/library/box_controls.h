@@ -6,11 +6,24 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "orbisk/library/box_painting.h"
 #include "orbisk/library/color_filters.h"
 #include "vcl/bitmap.h"
 #include "vcl/controls.h"
+
+// A small picture of the program's resources as pixels (blue in the low
+// byte), row by row from the top.
+struct TVelmarPixelImage {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  bool Empty() const { return Pixels.empty(); }
+};
+// Empty when the resource is missing.
+TVelmarPixelImage LoadPixelImage(const wchar_t* resourceName);
 
 // A 32-bit off-screen bitmap over an area of a control, addressed in the
 // control's client coordinates.
@@ -28,6 +41,12 @@ class TVelmarPaintBuffer {
   void Blend(int x, int y, int weight, TColor color);
   void VerticalLine(int x, int y1, int y2, uint32_t pixel);
   void HorizontalLine(int x1, int x2, int y, uint32_t pixel);
+  // An image with its top-left at (left, top): leaving out the colour of
+  // its top-left pixel; ANDed (black where the image is black); ORed
+  // inverted (white where the image is black).
+  void DrawTransparent(const TVelmarPixelImage& image, int left, int top);
+  void DrawAnd(const TVelmarPixelImage& image, int left, int top);
+  void DrawOrInverted(const TVelmarPixelImage& image, int left, int top);
   // A canvas on the bitmap whose coordinates are the control's; the
   // pixels are safe to touch again after Flush.
   TCanvas* Canvas();
@@ -39,11 +58,16 @@ class TVelmarPaintBuffer {
   uint8_t* Buffer() { return reinterpret_cast<uint8_t*>(bitmap_.Pixels()); }
   int Pitch() const { return area_.Width() * 4; }
   TRect Local(const TRect& rect) const;
+  bool Inside(int x, int y) const {
+    return x >= area_.Left && x < area_.Right && y >= area_.Top && y < area_.Bottom;
+  }
 
   TRect area_;
   TBitmap bitmap_;
   bool canvasMoved_ = false;
 };
+
+TRect IntersectRects(const TRect& a, const TRect& b);
 
 // The colour of a control's parent, the button face without one.
 TColor ParentBackground(const TControl* control);

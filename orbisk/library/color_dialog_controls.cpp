@@ -8,35 +8,6 @@
 const wchar_t kRevertText[] = L"Revert";
 const wchar_t kSetText[] = L"set";
 
-TVelmarPixelImage LoadPixelImage(const wchar_t* resourceName) {
-  TVelmarPixelImage image;
-  HBITMAP bitmap = static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), resourceName, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (!bitmap) return image;
-  BITMAP info{};
-  GetObjectW(bitmap, sizeof info, &info);
-  BITMAPINFO request{};
-  request.bmiHeader.biSize = sizeof request.bmiHeader;
-  request.bmiHeader.biWidth = info.bmWidth;
-  request.bmiHeader.biHeight = -info.bmHeight;
-  request.bmiHeader.biPlanes = 1;
-  request.bmiHeader.biBitCount = 32;
-  request.bmiHeader.biCompression = BI_RGB;
-  image.Pixels.resize(static_cast<size_t>(info.bmWidth) * info.bmHeight);
-  HDC dc = GetDC(nullptr);
-  const int rows = GetDIBits(dc, bitmap, 0, info.bmHeight, image.Pixels.data(), &request, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(bitmap);
-  if (rows != info.bmHeight) {
-    image.Pixels.clear();
-    return image;
-  }
-  for (uint32_t& p : image.Pixels) p &= 0xFFFFFF;
-  image.Width = info.bmWidth;
-  image.Height = info.bmHeight;
-  return image;
-}
-
 namespace {
 
 // The ring that marks the selection and the arrow of the slots, loaded on
@@ -49,39 +20,6 @@ const TVelmarPixelImage& RingImage() {
 const TVelmarPixelImage& ArrowImage() {
   static const TVelmarPixelImage image = LoadPixelImage(L"VELMARCOLORDIALOGSET");
   return image;
-}
-
-bool InArea(const TRect& area, int x, int y) {
-  return x >= area.Left && x < area.Right && y >= area.Top && y < area.Bottom;
-}
-
-TRect Intersect(const TRect& a, const TRect& b) {
-  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-}
-
-// The ring, its top-left pixel's colour left out.
-void DrawTransparent(TVelmarPaintBuffer& buffer, const TVelmarPixelImage& image, int left, int top) {
-  if (image.Pixels.empty()) return;
-  const uint32_t transparent = image.At(0, 0);
-  for (int y = 0; y < image.Height; ++y) {
-    for (int x = 0; x < image.Width; ++x) {
-      const uint32_t p = image.At(x, y);
-      if (p != transparent && InArea(buffer.Area(), left + x, top + y)) buffer.At(left + x, top + y) = p;
-    }
-  }
-}
-
-// Black where the image is black (AND), or white there (OR with the
-// inverted image).
-void DrawMask(TVelmarPaintBuffer& buffer, const TVelmarPixelImage& image, int left, int top, bool white) {
-  for (int y = 0; y < image.Height; ++y) {
-    for (int x = 0; x < image.Width; ++x) {
-      if (!InArea(buffer.Area(), left + x, top + y)) continue;
-      uint32_t& target = buffer.At(left + x, top + y);
-      const uint32_t p = image.At(x, y);
-      target = white ? (target | (~p & 0xFFFFFF)) : (target & p);
-    }
-  }
 }
 
 // Paints a part of a windowless control now.
@@ -184,7 +122,7 @@ void TVelmarColorChart::SelectPoint(int x, int y, bool notify, bool repaint) {
 }
 
 void TVelmarColorChart::PaintRect(const TRect& requested) {
-  const TRect clip = Intersect(requested, ClientRect());
+  const TRect clip = IntersectRects(requested, ClientRect());
   if (clip.Empty()) return;
   TVelmarPaintBuffer buffer(clip);
   const TVelmarColorFilter* filter = PaintFilter();
@@ -196,7 +134,7 @@ void TVelmarColorChart::PaintRect(const TRect& requested) {
       buffer.At(x, y) = pixel;
     }
   }
-  DrawTransparent(buffer, RingImage(), selX_ - 7, 248 - selY_);
+  buffer.DrawTransparent(RingImage(), selX_ - 7, 248 - selY_);
   DrawBoxFrame(buffer, {0, 0, 258, 258}, clBlack);
   buffer.CopyTo(Canvas());
 }
@@ -250,7 +188,7 @@ void TVelmarColorBar::SelectValue(int value, bool repaint, bool notify) {
 bool TVelmarColorBar::InStrip(int x, int y) const { return x >= 1 && x <= ClientWidth() - 2 && y >= 1 && y <= 256; }
 
 void TVelmarColorBar::PaintRect(const TRect& requested) {
-  const TRect clip = Intersect(requested, ClientRect());
+  const TRect clip = IntersectRects(requested, ClientRect());
   if (clip.Empty()) return;
   TVelmarPaintBuffer buffer(clip);
   const TVelmarColorFilter* filter = PaintFilter();
@@ -265,7 +203,7 @@ void TVelmarColorBar::PaintRect(const TRect& requested) {
       buffer.At(x, y) = pixel;
     }
   }
-  DrawTransparent(buffer, RingImage(), ClientWidth() / 2 - 8, 248 - value_);
+  buffer.DrawTransparent(RingImage(), ClientWidth() / 2 - 8, 248 - value_);
   DrawBoxFrame(buffer, {0, 0, ClientWidth(), 258}, clBlack);
   buffer.CopyTo(Canvas());
 }
@@ -339,7 +277,7 @@ void TVelmarColorPreview::SetHover(bool hover) {
 }
 
 void TVelmarColorPreview::PaintRect(const TRect& requested) {
-  const TRect clip = Intersect(requested, ClientRect());
+  const TRect clip = IntersectRects(requested, ClientRect());
   if (clip.Empty()) return;
   TVelmarPaintBuffer buffer(clip);
   const TVelmarColorFilter* filter = GetDeviceColorFilter(Canvas()->Handle());
@@ -408,7 +346,7 @@ void TVelmarColorContainer::SetHoverPart(TVelmarContainerPart part) {
 }
 
 void TVelmarColorContainer::PaintRect(const TRect& requested) {
-  const TRect clip = Intersect(requested, ClientRect());
+  const TRect clip = IntersectRects(requested, ClientRect());
   if (clip.Empty()) return;
   TVelmarPaintBuffer buffer(clip);
   const int w = ClientWidth(), h = ClientHeight();
@@ -416,7 +354,11 @@ void TVelmarColorContainer::PaintRect(const TRect& requested) {
   if (hoverPart_ == vcpLeft && OnGetSetColor) OnGetSetColor(this, left);
   FillBox(buffer, {1, 1, w / 2, h}, nullptr, 256, DisplayToPixel(left));
   const bool whiteArrow = hoverPart_ == vcpLeft && GetLuminance(left) < 128;
-  DrawMask(buffer, ArrowImage(), (w / 2 - 8) / 2 + 1, (h - 16) / 2 + 1, whiteArrow);
+  if (whiteArrow) {
+    buffer.DrawOrInverted(ArrowImage(), (w / 2 - 8) / 2 + 1, (h - 16) / 2 + 1);
+  } else {
+    buffer.DrawAnd(ArrowImage(), (w / 2 - 8) / 2 + 1, (h - 16) / 2 + 1);
+  }
   DrawVerticalLine(buffer, w / 2 - 1, 1, h - 2, 0);
   FillBox(buffer, {w / 2, 1, w, h}, nullptr, 256, DisplayToPixel(slotColor_));
   if (hoverPart_ == vcpLeft) DrawCentredText(buffer, Font(), ContrastColor(slotColor_), kSetText, w / 2, w / 2, 0, h);

@@ -186,13 +186,3 @@ class TVelmarColorContainer : public TVelmarCustomBoxControl {
   TVelmarContainerPart pressedPart_ = vcpNone;
 };
 
-// A small picture of the program's resources as pixels (blue in the low
-// byte), row by row from the top.
-struct TVelmarPixelImage {
-  int Width = 0;
-  int Height = 0;
-  std::vector<uint32_t> Pixels;
-  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
-};
-// Empty when the resource is missing.
-TVelmarPixelImage LoadPixelImage(const wchar_t* resourceName);

@@ -1,12 +1,15 @@
 // Runs a test's action inside the modal loop of a dialog: the action runs
-// on the first timer tick of the loop (on the test's thread) and ends the
-// dialog itself, by a click on one of its buttons for instance.
+// on the first timer tick that finds a modal form showing (on the test's
+// thread) and ends the dialog itself, by a click on one of its buttons for
+// instance.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <utility>
+
+#include "vcl/forms.h"
 
 class TModalScript {
  public:
@@ -15,7 +18,7 @@ class TModalScript {
     timer_ = SetTimer(nullptr, 0, 10, &Tick);
   }
   ~TModalScript() {
-    if (timer_) KillTimer(nullptr, timer_);
+    KillTimer(nullptr, timer_);
     Action() = nullptr;
   }
   TModalScript(const TModalScript&) = delete;
@@ -26,11 +29,17 @@ class TModalScript {
     static std::function<void()> action;
     return action;
   }
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
+  static bool ModalFormShowing() {
+    for (int i = 0; i < Screen.FormCount(); ++i) {
+      if (Screen.Forms(i)->Modal() && Screen.Forms(i)->Visible()) return true;
+    }
+    return false;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!Action() || !ModalFormShowing()) return;
     std::function<void()> action = std::move(Action());
     Action() = nullptr;
-    if (action) action();
+    action();
   }
   UINT_PTR timer_ = 0;
 };

@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "orbisk/library/color_controls.h"
 #include "orbisk/library/color_definition_service.h"
+#include "orbisk/library/color_dialogs.h"
 #include "vcl/file_utils.h"
 
+#include "modal_script.h"
 #include "named_color_service.h"
 #include "test_files.h"
+#include "window_capture.h"
 
 namespace {
 
@@ -139,6 +143,59 @@ TEST(ColorServiceBetweenProcesses, AColourSetInOneIsHeardOnceInTheOther) {
 
   UnmapViewOfFile(bytes);
   CloseHandle(mapping);
+  for (HANDLE event : {ready, go, done}) CloseHandle(event);
+}
+
+// Another instance storing a user colour updates the open colour dialog's
+// slot and the swatch of the colour menu.
+TEST(ColorServiceBetweenProcesses, AUserColourSetElsewhereReachesTheDialogAndTheColourMenu) {
+  const std::wstring name = L"OrbiskColorServiceE2E.Dialog." + std::to_wstring(GetCurrentProcessId());
+  const std::wstring output = L"color_service_peer_dialog.txt";
+  DeleteFileW(output.c_str());
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (name + L".Ready").c_str());
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (name + L".Go").c_str());
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, (name + L".Done").c_str());
+  SetColorDefinitionService(TNamedColorService::Create(name));
+  TPeer peer(name, output, L"2 ABCDEF");
+  ASSERT_TRUE(peer.Started());
+  ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
+
+  TObjectPtr<TVelmarColorDialog> dialog(TVelmarColorDialog::Create(nullptr));
+  TModalScript script([&] {
+    TVelmarColorForm* form = dialog->Form();
+    EXPECT_EQ(form->Slot(2)->SlotColor(), TColor(0x808080));
+    SetEvent(go);
+    EXPECT_TRUE(PumpUntil([&] { return form->Slot(2)->SlotColor() == TColor(0xABCDEF); }, 20000));
+    SendMessageW(form->CancelButton()->Handle(), BM_CLICK, 0, 0);
+  });
+  EXPECT_FALSE(dialog->Execute());
+
+  TObjectPtr<TForm> form(TForm::Create(nullptr));
+  form->SetBounds(100, 100, 200, 100);
+  TVelmarColorBox* box = TVelmarColorBox::Create(form.get());
+  box->SetParent(form.get());
+  form->Show();
+  RunPendingMessages();
+  COLORREF swatch = 0;
+  HANDLE helper = WhenPopupMenuShows([&](HWND menu) {
+    Sleep(150);
+    RECT item{};
+    GetMenuItemRect(nullptr, ColorPopupMenu()->Items()->Handle(), 10, &item);  // "User defined &3"
+    HDC screen = GetDC(nullptr);
+    swatch = GetPixel(screen, item.left + 5, item.top + 5);
+    ReleaseDC(nullptr, screen);
+    PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  box->PopupAtCorner();
+  WaitForSingleObject(helper, 10000);
+  CloseHandle(helper);
+  EXPECT_EQ(ColorPopupMenu()->Items()->Items(10)->Caption(), L"User defined &3");
+  EXPECT_EQ(swatch, RGB(0xEF, 0xCD, 0xAB));
+
+  SetEvent(done);
+  EXPECT_EQ(peer.Wait(20000), 0u);
+  form.reset();
+  SetColorDefinitionService(nullptr);
   for (HANDLE event : {ready, go, done}) CloseHandle(event);
 }
 

@@ -146,32 +146,6 @@ void SendSetCursor(TWinControl* window) {
 
 // TVelmarCustomBoxControl
 
-TVelmarCustomBoxControl::TVelmarCustomBoxControl(TComponent* owner) : TGraphicControl(owner) {
-  ControlStyle.Include(csOpaque);
-}
-
-void TVelmarCustomBoxControl::SetLook(TVelmarBoxControlLook look) {
-  if (look == look_) return;
-  look_ = look;
-  Invalidate();
-}
-
-void TVelmarCustomBoxControl::WndProc(TMessage& message) {
-  if (message.Msg == CM_MOUSEENTER) DoMouseEnter();
-  if (message.Msg == CM_MOUSELEAVE) DoMouseLeave();
-  inherited::WndProc(message);
-}
-
-void TVelmarCustomBoxControl::Paint() { PaintRect(Canvas()->ClipRect()); }
-
-void TVelmarCustomBoxControl::DoMouseEnter() {
-  if (OnMouseEnter) OnMouseEnter(this);
-}
-
-void TVelmarCustomBoxControl::DoMouseLeave() {
-  if (OnMouseLeave) OnMouseLeave(this);
-}
-
 void TVelmarCustomBoxControl::SetCursorNow(TCursor cursor) {
   if (cursor == Cursor()) return;
   SetCursor(cursor);
@@ -180,33 +154,14 @@ void TVelmarCustomBoxControl::SetCursorNow(TCursor cursor) {
 
 // TVelmarCustomBoxWinControl
 
-TVelmarCustomBoxWinControl::TVelmarCustomBoxWinControl(TComponent* owner) : TCustomControl(owner) {
-  ControlStyle.Include(csOpaque);
+TVelmarCustomBoxWinControl::TVelmarCustomBoxWinControl(TComponent* owner) : TVelmarBoxControlOf(owner) {
   SetTabStop(true);
 }
 
-void TVelmarCustomBoxWinControl::SetLook(TVelmarBoxControlLook look) {
-  if (look == look_) return;
-  look_ = look;
-  Invalidate();
-}
-
 void TVelmarCustomBoxWinControl::WndProc(TMessage& message) {
-  if (message.Msg == CM_MOUSEENTER) DoMouseEnter();
-  if (message.Msg == CM_MOUSELEAVE) DoMouseLeave();
   if (message.Msg == WM_ERASEBKGND) {  // PaintRect covers the whole client
     message.Result = 1;
     return;
   }
-  inherited::WndProc(message);
-}
-
-void TVelmarCustomBoxWinControl::Paint() { PaintRect(Canvas()->ClipRect()); }
-
-void TVelmarCustomBoxWinControl::DoMouseEnter() {
-  if (OnMouseEnter) OnMouseEnter(this);
-}
-
-void TVelmarCustomBoxWinControl::DoMouseLeave() {
-  if (OnMouseLeave) OnMouseLeave(this);
+  TVelmarBoxControlOf::WndProc(message);
 }

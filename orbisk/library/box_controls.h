@@ -72,30 +72,46 @@ TRect IntersectRects(const TRect& a, const TRect& b);
 // The colour of a control's parent, the button face without one.
 TColor ParentBackground(const TControl* control);
 
-class TVelmarCustomBoxControl : public TGraphicControl {
-  VCL_CLASS(TVelmarCustomBoxControl, TGraphicControl)
+// What both box controls add to their toolkit base: the look, the mouse
+// enter and leave events, painting through PaintRect and the forwards to
+// the pixel routines.
+template <class Base>
+class TVelmarBoxControlOf : public Base {
  public:
-  explicit TVelmarCustomBoxControl(TComponent* owner);
+  explicit TVelmarBoxControlOf(TComponent* owner) : Base(owner) { this->ControlStyle.Include(csOpaque); }
 
   TVelmarBoxControlLook Look() const { return look_; }
-  void SetLook(TVelmarBoxControlLook look);
+  void SetLook(TVelmarBoxControlLook look) {
+    if (look == look_) return;
+    look_ = look;
+    this->Invalidate();
+  }
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
 
-  void WndProc(TMessage& message) override;
+  // Mouse enter and leave reach DoMouseEnter and DoMouseLeave before the
+  // toolkit's own handling.
+  void WndProc(TMessage& message) override {
+    if (message.Msg == CM_MOUSEENTER) DoMouseEnter();
+    if (message.Msg == CM_MOUSELEAVE) DoMouseLeave();
+    Base::WndProc(message);
+  }
 
  protected:
-  void Paint() override;
-  virtual void DoMouseEnter();
-  virtual void DoMouseLeave();
+  void Paint() override { PaintRect(this->Canvas()->ClipRect()); }
+  virtual void DoMouseEnter() {
+    if (OnMouseEnter) OnMouseEnter(this);
+  }
+  virtual void DoMouseLeave() {
+    if (OnMouseLeave) OnMouseLeave(this);
+  }
   virtual void PaintRect(const TRect& clip) = 0;
-  // Sets the cursor and has the parent show it at once.
-  void SetCursorNow(TCursor cursor);
 
   void FillBox(TVelmarPaintBuffer& buffer, const TRect& rect, const TVelmarColorFilter* filter, int opacity,
                uint32_t pixel) {
     buffer.Fill(rect, filter, opacity, pixel);
   }
+  // Rounded corners soften toward the parent's colour.
   void DrawBoxFrame(TVelmarPaintBuffer& buffer, const TRect& rect, TColor frameColor) {
     buffer.Frame(rect, ParentBackground(this), frameColor, look_);
   }
@@ -107,37 +123,23 @@ class TVelmarCustomBoxControl : public TGraphicControl {
   TVelmarBoxControlLook look_ = vclRoundedRect;
 };
 
-class TVelmarCustomBoxWinControl : public TCustomControl {
+// The windowless box control.
+class TVelmarCustomBoxControl : public TVelmarBoxControlOf<TGraphicControl> {
+  VCL_CLASS(TVelmarCustomBoxControl, TGraphicControl)
+ public:
+  using TVelmarBoxControlOf::TVelmarBoxControlOf;
+
+ protected:
+  // Sets the cursor and has the parent show it at once.
+  void SetCursorNow(TCursor cursor);
+};
+
+// The box control with a window, a tab stop.
+class TVelmarCustomBoxWinControl : public TVelmarBoxControlOf<TCustomControl> {
   VCL_CLASS(TVelmarCustomBoxWinControl, TCustomControl)
  public:
   explicit TVelmarCustomBoxWinControl(TComponent* owner);
-
-  TVelmarBoxControlLook Look() const { return look_; }
-  void SetLook(TVelmarBoxControlLook look);
-  TNotifyEvent OnMouseEnter;
-  TNotifyEvent OnMouseLeave;
-
   void WndProc(TMessage& message) override;
-
- protected:
-  void Paint() override;
-  virtual void DoMouseEnter();
-  virtual void DoMouseLeave();
-  virtual void PaintRect(const TRect& clip) = 0;
-
-  void FillBox(TVelmarPaintBuffer& buffer, const TRect& rect, const TVelmarColorFilter* filter, int opacity,
-               uint32_t pixel) {
-    buffer.Fill(rect, filter, opacity, pixel);
-  }
-  void DrawBoxFrame(TVelmarPaintBuffer& buffer, const TRect& rect, TColor frameColor) {
-    buffer.Frame(rect, ParentBackground(this), frameColor, look_);
-  }
-  void DrawVerticalLine(TVelmarPaintBuffer& buffer, int x, int y1, int y2, uint32_t pixel) {
-    buffer.VerticalLine(x, y1, y2, pixel);
-  }
-
- private:
-  TVelmarBoxControlLook look_ = vclRoundedRect;
 };
 
 // The pixel colour (blue in the low byte) of a display colour, system

@@ -90,7 +90,29 @@ const TVelmarColorFilter* TVelmarColorsControl::PaintFilter() {
   return webSafe_ ? WebSafeColorFilter : GetDeviceColorFilter(Canvas()->Handle());
 }
 
-void TVelmarColorsControl::ShowPickCursor(bool picking) { SetCursorNow(picking ? crCircle : crDefault); }
+void TVelmarColorsControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft && InPickArea(x, y)) {
+    tracking_ = true;
+    PickAt(x, y);
+  }
+  inherited::MouseDown(button, shift, x, y);
+}
+
+void TVelmarColorsControl::MouseMove(TShiftState shift, int x, int y) {
+  if (tracking_) PickAt(x, y);
+  SetCursorNow(tracking_ || InPickArea(x, y) ? crCircle : crDefault);
+  inherited::MouseMove(shift, x, y);
+}
+
+void TVelmarColorsControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft) tracking_ = false;
+  inherited::MouseUp(button, shift, x, y);
+}
+
+void TVelmarColorsControl::DoMouseLeave() {
+  if (!tracking_) SetCursorNow(crDefault);
+  inherited::DoMouseLeave();
+}
 
 // TVelmarColorChart
 
@@ -139,30 +161,6 @@ void TVelmarColorChart::PaintRect(const TRect& requested) {
   buffer.CopyTo(Canvas());
 }
 
-void TVelmarColorChart::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft && x >= 1 && x <= 256 && y >= 1 && y <= 256) {
-    SetTracking(true);
-    SelectPoint(x - 1, 256 - y, true, true);
-  }
-  inherited::MouseDown(button, shift, x, y);
-}
-
-void TVelmarColorChart::MouseMove(TShiftState shift, int x, int y) {
-  if (Tracking()) SelectPoint(x - 1, 256 - y, true, true);
-  ShowPickCursor(Tracking() || (x >= 1 && x <= 256 && y >= 1 && y <= 256));
-  inherited::MouseMove(shift, x, y);
-}
-
-void TVelmarColorChart::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) SetTracking(false);
-  inherited::MouseUp(button, shift, x, y);
-}
-
-void TVelmarColorChart::DoMouseLeave() {
-  if (!Tracking()) ShowPickCursor(false);
-  inherited::DoMouseLeave();
-}
-
 // TVelmarColorBar
 
 TVelmarColorBar::TVelmarColorBar(TComponent* owner) : TVelmarColorsControl(owner) { StoreBounds(0, 0, 26, 258); }
@@ -185,8 +183,6 @@ void TVelmarColorBar::SelectValue(int value, bool repaint, bool notify) {
   }
 }
 
-bool TVelmarColorBar::InStrip(int x, int y) const { return x >= 1 && x <= ClientWidth() - 2 && y >= 1 && y <= 256; }
-
 void TVelmarColorBar::PaintRect(const TRect& requested) {
   const TRect clip = IntersectRects(requested, ClientRect());
   if (clip.Empty()) return;
@@ -206,30 +202,6 @@ void TVelmarColorBar::PaintRect(const TRect& requested) {
   buffer.DrawTransparent(RingImage(), ClientWidth() / 2 - 8, 248 - value_);
   DrawBoxFrame(buffer, {0, 0, ClientWidth(), 258}, clBlack);
   buffer.CopyTo(Canvas());
-}
-
-void TVelmarColorBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft && InStrip(x, y)) {
-    SetTracking(true);
-    SelectValue(256 - y, true, true);
-  }
-  inherited::MouseDown(button, shift, x, y);
-}
-
-void TVelmarColorBar::MouseMove(TShiftState shift, int x, int y) {
-  if (Tracking()) SelectValue(256 - y, true, true);
-  ShowPickCursor(Tracking() || InStrip(x, y));
-  inherited::MouseMove(shift, x, y);
-}
-
-void TVelmarColorBar::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) SetTracking(false);
-  inherited::MouseUp(button, shift, x, y);
-}
-
-void TVelmarColorBar::DoMouseLeave() {
-  if (!Tracking()) ShowPickCursor(false);
-  inherited::DoMouseLeave();
 }
 
 // TVelmarColorPreview

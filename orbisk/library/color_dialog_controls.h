@@ -57,9 +57,15 @@ class TVelmarColorsControl : public TVelmarCustomBoxControl {
   void FireChange();
   // The web-safe filter, or the one of the screen's colour depth.
   const TVelmarColorFilter* PaintFilter();
-  void SetTracking(bool tracking) { tracking_ = tracking; }
-  // The pointer's cursor over a picking area or while tracking.
-  void ShowPickCursor(bool picking);
+  // The area where a press picks a colour, and the pick at a point: a
+  // press there starts tracking, and every move while tracking picks
+  // (the point clamped to the area).
+  virtual bool InPickArea(int x, int y) const = 0;
+  virtual void PickAt(int x, int y) = 0;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+  void MouseMove(TShiftState shift, int x, int y) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+  void DoMouseLeave() override;
 
   TVelmarColorValues values_;
 
@@ -84,10 +90,8 @@ class TVelmarColorChart : public TVelmarColorsControl {
   void UpdateSelection() override;
   void SelectionChanged() override;
   void PaintRect(const TRect& clip) override;
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void DoMouseLeave() override;
+  bool InPickArea(int x, int y) const override { return x >= 1 && x <= 256 && y >= 1 && y <= 256; }
+  void PickAt(int x, int y) override { SelectPoint(x - 1, 256 - y, true, true); }
 
  private:
   int selX_ = 0;
@@ -106,13 +110,12 @@ class TVelmarColorBar : public TVelmarColorsControl {
   void UpdateSelection() override;
   void SelectionChanged() override;
   void PaintRect(const TRect& clip) override;
-  void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-  void MouseMove(TShiftState shift, int x, int y) override;
-  void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-  void DoMouseLeave() override;
+  bool InPickArea(int x, int y) const override {
+    return x >= 1 && x <= ClientWidth() - 2 && y >= 1 && y <= 256;
+  }
+  void PickAt(int, int y) override { SelectValue(256 - y, true, true); }
 
  private:
-  bool InStrip(int x, int y) const;
   int value_ = 0;
 };
 

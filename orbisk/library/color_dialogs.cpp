@@ -274,20 +274,22 @@ void TVelmarColorForm::HSBEditExit(TObject*) {
 }
 
 void TVelmarColorForm::RGBEditChange(TObject*) {
+  ChartFollowRGBEdits();
+  ShowFromRGB(static_cast<uint8_t>(edits_[3]->Value()), static_cast<uint8_t>(edits_[4]->Value()),
+              static_cast<uint8_t>(edits_[5]->Value()));
+}
+
+void TVelmarColorForm::ChartFollowRGBEdits() {
   const auto r = static_cast<uint8_t>(edits_[3]->Value()), g = static_cast<uint8_t>(edits_[4]->Value()),
              b = static_cast<uint8_t>(edits_[5]->Value());
   chart_->SetRGB(r, g, b);
   bar_->SetRGB(r, g, b);
-  ShowFromRGB(r, g, b);
 }
 
 void TVelmarColorForm::RGBEditExit(TObject*) {
   SetRGBValues(static_cast<uint8_t>(edits_[3]->Value()), static_cast<uint8_t>(edits_[4]->Value()),
                static_cast<uint8_t>(edits_[5]->Value()));
-  const auto r = static_cast<uint8_t>(edits_[3]->Value()), g = static_cast<uint8_t>(edits_[4]->Value()),
-             b = static_cast<uint8_t>(edits_[5]->Value());
-  chart_->SetRGB(r, g, b);
-  bar_->SetRGB(r, g, b);
+  ChartFollowRGBEdits();
 }
 
 void TVelmarColorForm::HexEditChange(TObject*) {
@@ -301,10 +303,7 @@ void TVelmarColorForm::HexEditChange(TObject*) {
 void TVelmarColorForm::HexEditExit(TObject*) {
   const int hex = hexEdit_->Value();
   SetRGBValues(static_cast<uint8_t>(hex >> 16), static_cast<uint8_t>(hex >> 8), static_cast<uint8_t>(hex));
-  const auto r = static_cast<uint8_t>(edits_[3]->Value()), g = static_cast<uint8_t>(edits_[4]->Value()),
-             b = static_cast<uint8_t>(edits_[5]->Value());
-  chart_->SetRGB(r, g, b);
-  bar_->SetRGB(r, g, b);
+  ChartFollowRGBEdits();
 }
 
 void TVelmarColorForm::RadioClick(TObject* sender) {

@@ -85,6 +85,8 @@ class TVelmarColorForm : public TForm {
   void ShowRGBEdits(uint8_t red, uint8_t green, uint8_t blue);
   void ShowHSBEdits(uint32_t hue, uint32_t saturation, uint32_t brightness);
   void EditHSB(uint32_t& hue, uint32_t& saturation, uint32_t& brightness) const;
+  // Chart and bar take the colour the RGB fields show.
+  void ChartFollowRGBEdits();
   void ChartChangeHSB(TObject* sender, uint32_t hue, uint32_t saturation, uint32_t brightness);
   void ChartChangeRGB(TObject* sender, uint8_t red, uint8_t green, uint8_t blue);
   void HSBEditChange(TObject* sender);

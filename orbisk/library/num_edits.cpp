@@ -27,6 +27,24 @@ void ReformatEdit(Edit& edit, TVelmarNumEditOptions options) {
   }
 }
 
+// A new bound of a range; the other bound moves along when it would be
+// passed. False when the bound stays.
+template <class T>
+bool StoreMinimum(T& minimum, T& maximum, T value) {
+  if (value == minimum) return false;
+  if (maximum < value) maximum = value;
+  minimum = value;
+  return true;
+}
+
+template <class T>
+bool StoreMaximum(T& minimum, T& maximum, T value) {
+  if (value == maximum) return false;
+  if (minimum > value) minimum = value;
+  maximum = value;
+  return true;
+}
+
 }  // namespace
 
 // TVelmarNumEdit
@@ -249,17 +267,13 @@ void TVelmarIntEdit::SetValue(int value) {
 }
 
 void TVelmarIntEdit::SetMinValue(int value) {
-  if (value == minValue_) return;
-  if (maxValue_ < value) maxValue_ = value;
-  minValue_ = value;
+  if (!StoreMinimum(minValue_, maxValue_, value)) return;
   UpdateMaxLength();
   Reformat();
 }
 
 void TVelmarIntEdit::SetMaxValue(int value) {
-  if (value == maxValue_) return;
-  if (minValue_ > value) minValue_ = value;
-  maxValue_ = value;
+  if (!StoreMaximum(minValue_, maxValue_, value)) return;
   UpdateMaxLength();
   Reformat();
 }
@@ -314,17 +328,13 @@ double TVelmarFloatEdit::Value() const {
 void TVelmarFloatEdit::SetValue(double value) { WriteText(FormatValue(ClampValue(value))); }
 
 void TVelmarFloatEdit::SetMinValue(double value) {
-  if (value == minValue_) return;
-  if (maxValue_ < value) maxValue_ = value;
-  minValue_ = value;
+  if (!StoreMinimum(minValue_, maxValue_, value)) return;
   UpdateMaxLength();
   Reformat();
 }
 
 void TVelmarFloatEdit::SetMaxValue(double value) {
-  if (value == maxValue_) return;
-  if (minValue_ > value) minValue_ = value;
-  maxValue_ = value;
+  if (!StoreMaximum(minValue_, maxValue_, value)) return;
   UpdateMaxLength();
   Reformat();
 }

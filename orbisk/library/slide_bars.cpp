@@ -337,34 +337,35 @@ int TVelmarLabelSlideBar::ZeroHeight() {
   return canvas->TextHeight(L"0");
 }
 
+void TVelmarLabelSlideBar::LabelLayout(TPoint& center, TPoint& origin) {
+  const int t = ZeroHeight();
+  TSize thumb;
+  GetThumbSize(thumb);
+  const int w = ClientWidth(), h = ClientHeight();
+  const bool flip = labelOptions_.Contains(vloFlip);
+  if (Orientation() == vsoHorizontal) {
+    const int top = (h - thumb.cy - t) / 2;
+    center = {w / 2, top + thumb.cy / 2 + (flip ? 0 : t)};
+    origin = {w / 2, top + (flip ? thumb.cy : 0)};
+  } else {
+    const int left = (w - thumb.cx - t) / 2;
+    center = {left + thumb.cx / 2 + (flip ? 0 : t), h / 2};
+    origin = {left + (flip ? thumb.cx : 0), h / 2};
+  }
+}
+
 void TVelmarLabelSlideBar::GetTrackCenter(TPoint& point) {
   if (!labelOptions_.Contains(vloVisible)) {
     inherited::GetTrackCenter(point);
     return;
   }
-  const int t = ZeroHeight();
-  TSize thumb;
-  GetThumbSize(thumb);
-  const int w = ClientWidth(), h = ClientHeight();
-  const bool flip = labelOptions_.Contains(vloFlip);
-  if (Orientation() == vsoHorizontal) {
-    point = {w / 2, (h - thumb.cy - t) / 2 + thumb.cy / 2 + (flip ? 0 : t)};
-  } else {
-    point = {(w - thumb.cx - t) / 2 + thumb.cx / 2 + (flip ? 0 : t), h / 2};
-  }
+  TPoint origin;
+  LabelLayout(point, origin);
 }
 
 void TVelmarLabelSlideBar::GetLabelOrigin(TPoint& point) {
-  const int t = ZeroHeight();
-  TSize thumb;
-  GetThumbSize(thumb);
-  const int w = ClientWidth(), h = ClientHeight();
-  const bool flip = labelOptions_.Contains(vloFlip);
-  if (Orientation() == vsoHorizontal) {
-    point = {w / 2, (h - thumb.cy - t) / 2 + (flip ? thumb.cy : 0)};
-  } else {
-    point = {(w - thumb.cx - t) / 2 + (flip ? thumb.cx : 0), h / 2};
-  }
+  TPoint center;
+  LabelLayout(center, point);
 }
 
 std::wstring TVelmarLabelSlideBar::ShownLabelText() {

@@ -169,6 +169,8 @@ class TVelmarLabelSlideBar : public TVelmarSlideBar {
 
  private:
   int ZeroHeight();
+  // The track's centre and the label's origin with the label shown.
+  void LabelLayout(TPoint& center, TPoint& origin);
   void DrawHorizontalLabels(TCanvas* canvas, const std::wstring& text);
   void DrawVerticalLabels(TCanvas* canvas, const std::wstring& text);
   void DrawLabelText(HDC dc, int x, int y, const std::wstring& text);

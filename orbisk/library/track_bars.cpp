@@ -105,11 +105,9 @@ void TVelmarTrackBar::GetThumbSize(TSize& size) {
   size = Orientation() == vsoHorizontal ? TSize{25, 17} : TSize{17, 25};
 }
 
-TRect TVelmarTrackBar::ThumbRect() {
+TSlideBarRange TVelmarTrackBar::Range() {
   TSize thumb;
   GetThumbSize(thumb);
-  TPoint center;
-  GetTrackCenter(center);
   TSlideBarRange range;
   range.Min = Min();
   range.Max = Max();
@@ -117,21 +115,22 @@ TRect TVelmarTrackBar::ThumbRect() {
   range.Vertical = Orientation() == vsoVertical;
   range.ClientLength = range.Vertical ? ClientHeight() : ClientWidth();
   range.ThumbLength = range.Vertical ? thumb.cy : thumb.cx;
+  return range;
+}
+
+TRect TVelmarTrackBar::ThumbRect() {
+  TSize thumb;
+  GetThumbSize(thumb);
+  TPoint center;
+  GetTrackCenter(center);
+  const TSlideBarRange range = Range();
   const int offset = ThumbOffset(range, position_);
   if (range.Vertical) return Bounds(center.X - thumb.cx / 2, offset, thumb.cx, thumb.cy);
   return Bounds(offset, center.Y - thumb.cy / 2, thumb.cx, thumb.cy);
 }
 
 int TVelmarTrackBar::PositionFromThumb(int x, int y) {
-  TSize thumb;
-  GetThumbSize(thumb);
-  TSlideBarRange range;
-  range.Min = Min();
-  range.Max = Max();
-  range.SmallChange = SmallChange();
-  range.Vertical = Orientation() == vsoVertical;
-  range.ClientLength = range.Vertical ? ClientHeight() : ClientWidth();
-  range.ThumbLength = range.Vertical ? thumb.cy : thumb.cx;
+  const TSlideBarRange range = Range();
   return PositionFromThumbOffset(range, range.Vertical ? y : x);
 }
 

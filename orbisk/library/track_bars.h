@@ -6,6 +6,7 @@
 #pragma once
 
 #include "orbisk/library/num_forms.h"
+#include "orbisk/library/slide_bar_geometry.h"
 #include "orbisk/library/slide_bars.h"
 #include "vcl/menus.h"
 
@@ -68,7 +69,7 @@ class TVelmarTrackBar : public TVelmarLabelSlideBar {
   void GetLabelText(const std::wstring& caption, std::wstring& text) override;
 
  private:
-  friend class TTrackBarMenu;
+  TSlideBarRange Range();
   int PositionFromThumb(int x, int y);
   void Scrolled(int code);
   bool LabelEditable() const;

@@ -82,6 +82,18 @@ class TPeer {
   PROCESS_INFORMATION process_{};
 };
 
+// The named events by which the test orders the peer's steps.
+struct TPeerEvents {
+  explicit TPeerEvents(const std::wstring& name)
+      : ready(CreateEventW(nullptr, TRUE, FALSE, (name + L".Ready").c_str())),
+        go(CreateEventW(nullptr, TRUE, FALSE, (name + L".Go").c_str())),
+        done(CreateEventW(nullptr, TRUE, FALSE, (name + L".Done").c_str())) {}
+  ~TPeerEvents() {
+    for (HANDLE event : {ready, go, done}) CloseHandle(event);
+  }
+  HANDLE ready, go, done;
+};
+
 uint32_t ReadUint32(const uint8_t* bytes, size_t offset) {
   uint32_t value;
   std::memcpy(&value, bytes + offset, 4);
@@ -92,9 +104,8 @@ TEST(ColorServiceBetweenProcesses, AColourSetInOneIsHeardOnceInTheOther) {
   const std::wstring name = L"OrbiskColorServiceE2E." + std::to_wstring(GetCurrentProcessId());
   const std::wstring output = L"color_service_peer_output.txt";
   DeleteFileW(output.c_str());
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (name + L".Ready").c_str());
-  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (name + L".Go").c_str());
-  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, (name + L".Done").c_str());
+  TPeerEvents events(name);
+  HANDLE ready = events.ready, go = events.go, done = events.done;
 
   TObjectPtr<TNamedColorService> service(TNamedColorService::Create(name));
   TListener listener;
@@ -143,7 +154,6 @@ TEST(ColorServiceBetweenProcesses, AColourSetInOneIsHeardOnceInTheOther) {
 
   UnmapViewOfFile(bytes);
   CloseHandle(mapping);
-  for (HANDLE event : {ready, go, done}) CloseHandle(event);
 }
 
 // Another instance storing a user colour updates the open colour dialog's
@@ -152,9 +162,8 @@ TEST(ColorServiceBetweenProcesses, AUserColourSetElsewhereReachesTheDialogAndThe
   const std::wstring name = L"OrbiskColorServiceE2E.Dialog." + std::to_wstring(GetCurrentProcessId());
   const std::wstring output = L"color_service_peer_dialog.txt";
   DeleteFileW(output.c_str());
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, (name + L".Ready").c_str());
-  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (name + L".Go").c_str());
-  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, (name + L".Done").c_str());
+  TPeerEvents events(name);
+  HANDLE ready = events.ready, go = events.go, done = events.done;
   SetColorDefinitionService(TNamedColorService::Create(name));
   TPeer peer(name, output, L"2 ABCDEF");
   ASSERT_TRUE(peer.Started());
@@ -196,7 +205,6 @@ TEST(ColorServiceBetweenProcesses, AUserColourSetElsewhereReachesTheDialogAndThe
   EXPECT_EQ(peer.Wait(20000), 0u);
   form.reset();
   SetColorDefinitionService(nullptr);
-  for (HANDLE event : {ready, go, done}) CloseHandle(event);
 }
 
 }  // namespace

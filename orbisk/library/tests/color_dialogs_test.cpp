@@ -126,6 +126,14 @@ TEST_F(ColorDialogTest, HueDegreesBecomeTheSixteenBitHue) {
     EXPECT_EQ(form->Bar()->Hue(), 65354u);
     Leave(form);
     EXPECT_EQ(form->ValueEdit(0)->Text(), L"359");
+    // A hue that rounds to 360 degrees shows the field's maximum.
+    Type(form->ValueEdit(3), L"255");
+    Type(form->ValueEdit(4), L"0");
+    Type(form->ValueEdit(5), L"1");
+    EXPECT_EQ(form->Chart()->Hue(), 65494u);
+    EXPECT_EQ(form->ValueEdit(0)->Text(), L"359");
+    Type(form->ValueEdit(0), L"359");
+    Leave(form);
     Click(form->OkButton());
   });
   EXPECT_TRUE(dialog->Execute());

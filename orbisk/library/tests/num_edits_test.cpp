@@ -6,6 +6,7 @@
 #include <string>
 
 #include "orbisk/library/num_forms.h"
+#include "vcl/clipboard.h"
 #include "vcl/forms.h"
 #include "window_capture.h"
 
@@ -142,6 +143,19 @@ TEST(IntEdit, SpecialCharacterOnlyIntoAnEmptyOrSelectedField) {
   EXPECT_EQ(f.edit->Text(), L"?");
   f.edit->SetOptions({});
   EXPECT_EQ(f.edit->Text(), L"0");
+}
+
+TEST(IntEdit, PastedTextIsMendedAtOnce) {
+  EditForm<TVelmarIntEdit> f;
+  ASSERT_TRUE(Clipboard()->SetAsText(L"12x"));
+  f.Focus();
+  f.edit->SelectAll();
+  SendMessageW(f.edit->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(f.edit->Text(), L"12");
+  ASSERT_TRUE(Clipboard()->SetAsText(L"250"));
+  f.edit->SelectAll();
+  SendMessageW(f.edit->Handle(), WM_PASTE, 0, 0);
+  EXPECT_EQ(f.edit->Text(), L"100");
 }
 
 TEST(NumEdits, SettersClampBaseDigitsAndTheRange) {

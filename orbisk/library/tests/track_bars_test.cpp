@@ -155,6 +155,31 @@ TEST(TrackBar, LabelShowsThePositionTextAndWhereItStands) {
   SaveWindowScreenshot(f.form->Handle(), L"screenshots", L"track_bar");
 }
 
+TEST(TrackBar, APressOnThePositionTextOpensTheEditor) {
+  BarForm f;
+  f.bar->SetBounds(10, 10, 200, 40);
+  RunPendingMessages();
+  const TRect label = f.bar->LabelRect();
+  const TRect edit = f.bar->EditRect();
+  const int x = label.Left + (edit.Left + edit.Right) / 2, y = label.Top + (edit.Top + edit.Bottom) / 2;
+  f.Post(WM_MOUSEMOVE, x, y);
+  EXPECT_EQ(f.bar->Cursor(), crIBeam);
+  f.Post(WM_MOUSEMOVE, x, f.CenterY());
+  EXPECT_EQ(f.bar->Cursor(), crDefault);
+  f.Post(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  f.Post(WM_LBUTTONUP, x, y);
+  ASSERT_NE(f.bar->Editor(), nullptr);
+  PostMessageW(f.bar->Editor()->Edit()->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+  RunPendingMessages();
+  RunPendingMessages();
+  EXPECT_EQ(f.bar->Editor(), nullptr);
+  // A press on the caption's other text does nothing.
+  f.Post(WM_LBUTTONDOWN, label.Left + 2, y, MK_LBUTTON);
+  f.Post(WM_LBUTTONUP, label.Left + 2, y);
+  RunPendingMessages();
+  EXPECT_EQ(f.bar->Editor(), nullptr);
+}
+
 std::vector<bool> ShownMenuStates(BarForm& f) {
   HANDLE helper = WhenPopupMenuShows([](HWND window) {
     Sleep(50);

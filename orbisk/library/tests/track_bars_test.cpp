@@ -33,7 +33,13 @@ struct BarForm {
     form->Show();
     RunPendingMessages();
   }
+  // The real cursor goes along with mouse messages, so moves the system
+  // makes up (when a window shows under it) agree with the posted ones.
   void Post(UINT msg, int x, int y, WPARAM keys = 0) {
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+      const TPoint screen = bar->ClientToScreen({x, y});
+      SetCursorPos(screen.X, screen.Y);
+    }
     PostMessageW(bar->Handle(), msg, keys, MAKELPARAM(x, y));
     RunPendingMessages();
   }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "orbisk/library/file_type_associations.h"
 #include "orbisk/library/shell_utils.h"
 #include "orbisk/library/system_utils.h"
 #include "vcl/command_line.h"
@@ -106,6 +107,8 @@ TVelmarInstallation::TVelmarInstallation(TComponent* owner, std::vector<std::wst
     : TComponent(owner), arguments_(std::move(arguments)) {
   if (!arguments_.empty()) exeFileName_ = arguments_[0];
   logo_ = TBitmap::Create();
+  fileTypeAssociations_ = TVelmarFileTypeAssociations::Create();
+  fileTypeExtensions_ = TVelmarFileTypeExtensions::Create();
   DetectMode();
 }
 
@@ -114,7 +117,11 @@ void TVelmarInstallation::AfterConstruction() {
   InitializeProduct();
 }
 
-TVelmarInstallation::~TVelmarInstallation() { FreeAndNil(logo_); }
+TVelmarInstallation::~TVelmarInstallation() {
+  FreeAndNil(fileTypeExtensions_);
+  FreeAndNil(fileTypeAssociations_);
+  FreeAndNil(logo_);
+}
 
 void TVelmarInstallation::DetectMode() {
   const TVelmarInstallationCommand command = ParseInstallationCommand(arguments_);

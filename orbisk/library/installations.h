@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "orbisk/library/file_type_associations.h"
 #include "vcl/bitmap.h"
 #include "vcl/persistent.h"
 
@@ -97,6 +98,9 @@ class TVelmarInstallation : public TComponent {
   TBitmap* Logo() const { return logo_; }
   // Copies the picture.
   void SetLogo(TBitmap* logo) { logo_->Assign(logo); }
+  // The product's file types, registered by a local installation.
+  TVelmarFileTypeAssociations* FileTypeAssociations() const { return fileTypeAssociations_; }
+  TVelmarFileTypeExtensions* FileTypeExtensions() const { return fileTypeExtensions_; }
 
   static void DeclareProperties(TPropertyBuilder<TVelmarInstallation>& p) {
     p.Property("CompanyName", &TVelmarInstallation::CompanyName);
@@ -108,6 +112,8 @@ class TVelmarInstallation : public TComponent {
     p.Property("PortableDefaultFolder", &TVelmarInstallation::PortableDefaultFolder);
     p.Property("RegistryKey", &TVelmarInstallation::RegistryKey);
     p.Property("Logo", &TVelmarInstallation::Logo, &TVelmarInstallation::SetLogo);
+    p.Property("FileTypeAssociations", &TVelmarInstallation::FileTypeAssociations, nullptr);
+    p.Property("FileTypeExtensions", &TVelmarInstallation::FileTypeExtensions, nullptr);
     p.Property("LicenseType", &TVelmarInstallation::LicenseType);
     p.Property("ExitCode", &TVelmarInstallation::ExitCode, nullptr);
   }
@@ -136,4 +142,6 @@ class TVelmarInstallation : public TComponent {
   int32_t exitCode_ = 0;
   std::wstring uninstallCopy_;
   TBitmap* logo_ = nullptr;
+  TVelmarFileTypeAssociations* fileTypeAssociations_ = nullptr;
+  TVelmarFileTypeExtensions* fileTypeExtensions_ = nullptr;
 };

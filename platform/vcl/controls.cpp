@@ -848,6 +848,8 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_SETFOCUS:
       DefaultHandler(message);
       if (TCustomForm* form = GetParentForm(); form && form != this) form->ControlFocused(this);
+      for (TWinControl* parent = Parent(); parent; parent = parent->Parent())
+        parent->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
       DoEnter();
       return;
     case WM_KILLFOCUS:

@@ -839,6 +839,9 @@ void TWinControl::WndProc(TMessage& message) {
       return;
     case WM_SIZE:
       DefaultHandler(message);
+      // Sent from inside the move, before WM_WINDOWPOSCHANGED comes back
+      // here: the bounds are taken now, so Resize sees the new size.
+      UpdateBounds();
       Realign();
       if (!Loading()) Resize();
       return;

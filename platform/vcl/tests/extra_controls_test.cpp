@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <vector>
 
 #include "vcl/extra_controls.h"
 #include "vcl/forms.h"
@@ -88,6 +89,29 @@ TEST(PanelAndPaintBox, PaintTheirInsides) {
   EXPECT_EQ(WindowPixel(form->Handle(), 20, 20), RGB(255, 0, 0));
   EXPECT_EQ(WindowPixel(panel->Handle(), 2, 2), RGB(255, 255, 255));
   EXPECT_FALSE(SaveWindowScreenshot(form->Handle(), kShots, L"panel_and_paint_box").empty());
+}
+
+class TResizeLog {
+ public:
+  std::vector<int> widths;
+  void Resized(TObject* sender) { widths.push_back(static_cast<TControl*>(sender)->Width()); }
+};
+
+TEST(PanelAndPaintBox, APanelAlignedToItsParentTellsItsNewSizeOnResize) {
+  TObjectPtr<TForm> form(TForm::Create(nullptr));
+  form->SetBounds(60, 60, 300, 200);
+  TPanel* panel = TPanel::Create(form.get());
+  panel->SetParent(form.get());
+  panel->SetAlign(alBottom);
+  TResizeLog log;
+  panel->OnResize = MakeMethod<&TResizeLog::Resized>(&log);
+  form->Show();
+  RunPendingMessages();
+  form->SetWidth(260);
+  RunPendingMessages();
+  ASSERT_FALSE(log.widths.empty());
+  EXPECT_EQ(log.widths.back(), form->ClientWidth());
+  EXPECT_EQ(panel->Width(), form->ClientWidth());
 }
 
 TEST(ScrollBox, ShowsItsBarsForChildrenBeyondItAndScrollsThem) {

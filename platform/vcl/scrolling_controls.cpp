@@ -29,17 +29,16 @@ void TControlScrollBar::SetPosition(int position) {
   if (control_->HandleAllocated()) SetScrollPos(control_->Handle(), kind_ == sbHorizontal ? SB_HORZ : SB_VERT, position_, TRUE);
 }
 
-void TControlScrollBar::Update() {
+void TControlScrollBar::Update(bool show) {
   if (!control_->HandleAllocated()) return;
   HWND window = control_->Handle();
   const int bar = kind_ == sbHorizontal ? SB_HORZ : SB_VERT;
-  const int extent = ClientExtent();
-  const bool show = visible_ && control_->AutoScroll() && range_ > extent;
   if (show != shown_) {
     shown_ = show;
     ShowScrollBar(window, bar, show);
   }
   if (!show && position_ != 0) SetPosition(0);
+  const int extent = ClientExtent();
   SCROLLINFO info{sizeof info, SIF_ALL, 0, std::max(0, range_ - 1), static_cast<UINT>(std::max(0, extent)), position_, 0};
   if (show) SetScrollInfo(window, bar, &info, TRUE);
 }
@@ -115,8 +114,26 @@ void TScrollingWinControl::UpdateScrollBars() {
   }
   horz_->range_ = right + horz_->position_;
   vert_->range_ = bottom + vert_->position_;
-  horz_->Update();
-  vert_->Update();
+  if (HandleAllocated()) {
+    // The room without any bar decides; a bar that shows takes room from
+    // the other direction.
+    const TRect client = ClientRect();
+    const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+    const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int width = client.Width() + (vert_->shown_ ? barWidth : 0);
+    const int height = client.Height() + (horz_->shown_ ? barHeight : 0);
+    const bool horzAllowed = autoScroll_ && horz_->visible_;
+    const bool vertAllowed = autoScroll_ && vert_->visible_;
+    bool showHorz = horzAllowed && horz_->range_ > width;
+    bool showVert = vertAllowed && vert_->range_ > height;
+    if (showVert && !showHorz) showHorz = horzAllowed && horz_->range_ > width - barWidth;
+    if (showHorz && !showVert) showVert = vertAllowed && vert_->range_ > height - barHeight;
+    horz_->Update(showHorz);
+    vert_->Update(showVert);
+    // The page sizes once both bars are settled.
+    horz_->Update(showHorz);
+    vert_->Update(showVert);
+  }
   updating_ = false;
 }
 

@@ -32,7 +32,8 @@ class TControlScrollBar : public TPersistent {
  private:
   friend class TScrollingWinControl;
   int ClientExtent() const;
-  void Update();
+  // Shows or hides the bar as decided and sets its range and page.
+  void Update(bool show);
   // A WM_HSCROLL or WM_VSCROLL of the control's own bar.
   void ScrollMessage(WPARAM code);
 

@@ -25,6 +25,10 @@ void TVelmarPage::SetOptions(TVelmarPageOptions options) {
   options_ = options;
   HorzScrollBar()->SetVisible(options.Contains(poHorzScrollBar));
   VertScrollBar()->SetVisible(options.Contains(poVertScrollBar));
+  if (DoubleBuffered != options.Contains(poDoubleBuffered)) {
+    DoubleBuffered = options.Contains(poDoubleBuffered);
+    Invalidate();
+  }
 }
 
 void TVelmarPage::AutoScrollInView(TControl* control) {

@@ -6,6 +6,7 @@
 
 #include "vcl/forms.h"
 #include "vcl/message_box.h"
+#include "vcl/std_controls.h"
 #include "window_capture.h"
 
 namespace {
@@ -118,8 +119,125 @@ TEST(Page, ScrollsAFocusedChildIntoViewOnlyWhenAskedTo) {
   page->SetOptions({poHorzScrollBar, poVertScrollBar});
   farBox->SetFocus();
   EXPECT_EQ(page->VertScrollBar()->Position(), 10);
-  page->SetOptions({poHorzScrollBar});
+  page->SetOptions({poHorzScrollBar, poDoubleBuffered});
   EXPECT_FALSE(page->VertScrollBar()->IsScrollBarVisible());
+  EXPECT_TRUE(page->DoubleBuffered);
+}
+
+}  // namespace
+
+#include "orbisk/library/wizards.h"
+
+namespace {
+
+const wchar_t kShots[] = TEST_BINARY_DIR L"/screenshots";
+
+class TWizardForm : public TForm {
+  VCL_CLASS(TWizardForm, TForm)
+ public:
+  explicit TWizardForm(TComponent* owner) : TForm(owner) {
+    SetBounds(50, 50, 400, 260);
+    wizard = TVelmarWizard::Create(this);
+    wizard->SetParent(this);
+    wizard->SetAlign(alClient);
+    for (int i = 0; i < 3; ++i) {
+      TVelmarPage* page = TVelmarPage::Create(wizard);
+      page->SetParent(wizard);
+      TCustomLabel* label = TCustomLabel::Create(this);
+      label->SetParent(page);
+      label->SetBounds(12, 12, 200, 17);
+      label->SetCaption(L"Page " + std::to_wstring(i));
+    }
+  }
+  TVelmarWizard* wizard;
+};
+
+struct TWizardLog {
+  int changes = 0;
+  std::vector<TModalResult> finished;
+  bool keepPage = false;
+  TModalResult cancelResult = mrCancel;
+  void Changed(TObject*) { ++changes; }
+  void Finished(TObject*, TModalResult& result) { finished.push_back(result); }
+  void Navigate(TObject*, int oldPage, int& newPage, bool&) {
+    if (keepPage) newPage = oldPage;
+  }
+  void Cancelled(TObject*, TModalResult& result) { result = cancelResult; }
+};
+
+TEST(Wizard, StepsThroughItsPagesAndFinishesTheForm) {
+  TObjectPtr<TWizardForm> form(TWizardForm::Create(nullptr));
+  TVelmarWizard* wizard = form->wizard;
+  TWizardLog log;
+  wizard->OnChangePage = MakeMethod<&TWizardLog::Changed>(&log);
+  wizard->OnFinish = MakeMethod<&TWizardLog::Finished>(&log);
+  ASSERT_EQ(wizard->Count(), 3);
+  EXPECT_EQ(wizard->PageIndex(), 0);
+  EXPECT_FALSE(wizard->BackButton()->Enabled());
+  EXPECT_TRUE(wizard->NextButton()->Enabled());
+  EXPECT_EQ(wizard->NextButton()->Caption(), L"Next");
+  EXPECT_TRUE(wizard->NextButton()->Default());
+  EXPECT_TRUE(wizard->CancelButton()->Cancel);
+  form->Show();
+  RunPendingMessages();
+  EXPECT_FALSE(SaveWindowScreenshot(form->Handle(), kShots, L"wizard").empty());
+
+  // A click on Next, as the user makes it.
+  SendMessageW(wizard->NextButton()->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(wizard->PageIndex(), 1);
+  EXPECT_TRUE(wizard->BackButton()->Enabled());
+  wizard->Next();
+  EXPECT_EQ(wizard->PageIndex(), 2);
+  EXPECT_EQ(wizard->NextButton()->Caption(), L"Finish");
+  EXPECT_EQ(log.changes, 2);
+  EXPECT_EQ(form->ModalResult(), mrNone);
+  wizard->Next();
+  EXPECT_EQ(log.finished, std::vector<TModalResult>{mrOk});
+  EXPECT_EQ(form->ModalResult(), mrOk);
+  EXPECT_EQ(log.changes, 2);
+  wizard->Back();
+  EXPECT_EQ(wizard->PageIndex(), 1);
+  EXPECT_EQ(wizard->NextButton()->Caption(), L"Next");
+}
+
+TEST(Wizard, KeepsThePageAHandlerKeepsAndTheFormAHandlerKeepsOpen) {
+  TObjectPtr<TWizardForm> form(TWizardForm::Create(nullptr));
+  TVelmarWizard* wizard = form->wizard;
+  TWizardLog log;
+  log.keepPage = true;
+  wizard->OnChangePage = MakeMethod<&TWizardLog::Changed>(&log);
+  wizard->OnNavigateNext = MakeMethod<&TWizardLog::Navigate>(&log);
+  wizard->OnCancel = MakeMethod<&TWizardLog::Cancelled>(&log);
+  wizard->Next();
+  EXPECT_EQ(wizard->PageIndex(), 0);
+  EXPECT_EQ(log.changes, 0);
+  log.cancelResult = mrNone;
+  wizard->Cancel();
+  EXPECT_EQ(form->ModalResult(), mrNone);
+  log.cancelResult = mrCancel;
+  wizard->Cancel();
+  EXPECT_EQ(form->ModalResult(), mrCancel);
+}
+
+TEST(Wizard, KeepsItsButtonWidthWithinTenAndThreeHundred) {
+  TObjectPtr<TWizardForm> form(TWizardForm::Create(nullptr));
+  TVelmarWizard* wizard = form->wizard;
+  EXPECT_EQ(wizard->ButtonWidth(), 75);
+  wizard->SetButtonWidth(5);
+  EXPECT_EQ(wizard->ButtonWidth(), 10);
+  wizard->SetButtonWidth(1000);
+  EXPECT_EQ(wizard->ButtonWidth(), 300);
+  wizard->SetButtonWidth(80);
+  form->Show();
+  RunPendingMessages();
+  const int width = wizard->ButtonPanel()->Width();
+  EXPECT_EQ(width, wizard->ClientWidth());
+  EXPECT_EQ(wizard->ButtonPanel()->Height(), 40);
+  EXPECT_EQ(wizard->BackButton()->Left(), width - 3 * 80 - 15);
+  EXPECT_EQ(wizard->NextButton()->Left(), width - 2 * 80 - 10);
+  EXPECT_EQ(wizard->CancelButton()->Left(), width - 80 - 5);
+  EXPECT_EQ(wizard->CancelButton()->Top(), 8);
+  EXPECT_EQ(wizard->CancelButton()->Height(), 25);
 }
 
 }  // namespace

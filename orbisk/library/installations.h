@@ -46,6 +46,7 @@ std::wstring UninstallCleanupCommand(const std::wstring& copyFileName, bool wind
 std::wstring DefaultUninstallLog(const std::wstring& exeFileName);
 
 class TVelmarUninstaller;
+class TVelmarInstallForm;
 
 class TVelmarInstallation : public TComponent {
   VCL_CLASS(TVelmarInstallation, TComponent)
@@ -128,6 +129,8 @@ class TVelmarInstallation : public TComponent {
   // normally; the result is not looked at.
   virtual void ShellStart(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder);
   void SetExitCode(int32_t code) { exitCode_ = code; }
+  // The product data both wizards of the installation get.
+  void HandProductTo(TVelmarInstallForm* form);
 
  private:
   void DetectMode();

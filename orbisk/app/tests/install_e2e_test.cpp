@@ -1,7 +1,8 @@
 // Orbisk.exe installs and uninstalls itself: a setup package made from the
-// built program runs the install wizard, its Add/Remove Programs entry
-// starts the uninstall wizard from a temporary copy, and "-license" shows
-// the licence alone. The programs run with their registry in a sandbox
+// built program runs the install wizard (started again, it finds that
+// installation and removes it before it installs anew), its Add/Remove
+// Programs entry starts the uninstall wizard from a temporary copy, and
+// "-license" shows the licence alone. The programs run with their registry in a sandbox
 // below this user's key and their message boxes answered "yes"; this test
 // clicks the wizards' controls by their captions, as a user would, and
 // takes a picture of every page it passes.
@@ -137,11 +138,16 @@ class TWizardWindow {
     PostMessageW(control, BM_CLICK, 0, 0);
     return true;
   }
-  // A picture of the page once its control of that caption shows.
-  void Shoot(const std::wstring& shownCaption, const std::wstring& name) {
+  // A picture of the page once its control of that caption shows. A page
+  // that runs a step by itself is taken sooner, while it still shows.
+  void Shoot(const std::wstring& shownCaption, const std::wstring& name, DWORD settle = 300) {
     ASSERT_NE(WaitControl(shownCaption), nullptr) << static_cast<const void*>(name.c_str());
-    Sleep(300);
+    Sleep(settle);
     EXPECT_FALSE(SaveWindowScreenshot(window_, kShots, name, false).empty());
+  }
+  bool Checked(const std::wstring& caption) {
+    HWND control = WaitControl(caption);
+    return control && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
   }
 
  private:
@@ -239,6 +245,7 @@ TEST_F(InstallE2E, ASetupPackageInstallsLocallyAndItsEntryUninstallsIt) {
   ASSERT_TRUE(wizard.Click(L"Next"));
   wizard.Shoot(L"Install now", L"install_e2e_page6_start_menu");
   ASSERT_TRUE(wizard.Click(L"Install now"));
+  wizard.Shoot(L"Installing...", L"install_e2e_page7_installing", 50);
   wizard.Shoot(L"Start Orbisk now", L"install_e2e_page8_finish");
   ASSERT_TRUE(wizard.Click(L"Start Orbisk now"));  // the start box off
   Sleep(300);
@@ -267,6 +274,38 @@ TEST_F(InstallE2E, ASetupPackageInstallsLocallyAndItsEntryUninstallsIt) {
   const std::wstring boxes = Boxes();
   EXPECT_TRUE(boxes.empty() || boxes.find(L"No administrator rights detected") == 0) << boxes.size();
 
+  // The package started again finds that installation; the user has it
+  // removed first and installs anew into the folder proposed again.
+  {
+    TStarted again(package, L"\"" + package + L"\"", sandbox_);
+    ASSERT_TRUE(again.Started());
+    TWizardWindow wizard(L"Orbisk Setup", [&](DWORD process) { return process == again.Id(); });
+    ASSERT_TRUE(wizard.WaitShown());
+    ASSERT_TRUE(wizard.Click(L"Next"));
+    ASSERT_TRUE(wizard.Click(L"I accept to the terms of the License Agreement."));
+    ASSERT_TRUE(wizard.Click(L"Next"));
+    ASSERT_TRUE(wizard.Click(L"Next"));
+    // The same version: the same folder is offered first.
+    EXPECT_TRUE(wizard.Checked(L"Use same folder for new installation (update / repair)"));
+    wizard.Shoot(L"Previous installation found", L"install_e2e_page3_earlier");
+    ASSERT_TRUE(wizard.Click(L"Uninstall previous installation"));
+    ASSERT_TRUE(wizard.Click(L"Uninstall now"));
+    wizard.Shoot(L"Uninstalling...", L"install_e2e_page4_uninstalling", 400);
+    ASSERT_NE(wizard.WaitControl(L"Browse"), nullptr);
+    EXPECT_FALSE(Exists(kInstalled + L"Orbisk.exe"));
+    EXPECT_FALSE(SandboxKeyExists(sandbox_, kRecordKey));
+    ASSERT_TRUE(wizard.Click(L"Next"));
+    ASSERT_TRUE(wizard.Click(L"Install now"));
+    ASSERT_TRUE(wizard.Click(L"Start Orbisk now"));
+    Sleep(300);
+    ASSERT_TRUE(wizard.Click(L"Finish"));
+    EXPECT_EQ(again.Wait(), 0u);
+  }
+  EXPECT_EQ(ReadAll(kInstalled + L"Orbisk.exe"), installed);
+  EXPECT_TRUE(Exists(kLink));
+  EXPECT_EQ(ReadSandboxText(sandbox_, kRecordKey, L"Version"), L"2.11");
+  EXPECT_EQ(ReadSandboxText(sandbox_, kUninstallKey, L"UninstallString"), uninstallString);
+
   // The entry's command starts the uninstall wizard from a temporary copy.
   TStarted start(L"", uninstallString, sandbox_);
   ASSERT_TRUE(start.Started());
@@ -282,6 +321,7 @@ TEST_F(InstallE2E, ASetupPackageInstallsLocallyAndItsEntryUninstallsIt) {
   EXPECT_EQ(ExtractFilePath(copy).find(kInstalled), std::wstring::npos);
   uninstall.Shoot(L"Uninstall now", L"uninstall_e2e_page0_welcome");
   ASSERT_TRUE(uninstall.Click(L"Uninstall now"));
+  uninstall.Shoot(L"Uninstalling...", L"uninstall_e2e_page1_uninstalling", 50);
   uninstall.Shoot(L"Finish", L"uninstall_e2e_page2_finish");
   HANDLE copyProcess = OpenProcess(SYNCHRONIZE, FALSE, uninstall.Process());
   ASSERT_TRUE(uninstall.Click(L"Finish"));

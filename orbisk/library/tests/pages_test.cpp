@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "orbisk/library/wizards.h"
 #include "vcl/forms.h"
 #include "vcl/message_box.h"
 #include "vcl/std_controls.h"
@@ -123,12 +124,6 @@ TEST(Page, ScrollsAFocusedChildIntoViewOnlyWhenAskedTo) {
   EXPECT_FALSE(page->VertScrollBar()->IsScrollBarVisible());
   EXPECT_TRUE(page->DoubleBuffered);
 }
-
-}  // namespace
-
-#include "orbisk/library/wizards.h"
-
-namespace {
 
 const wchar_t kShots[] = TEST_BINARY_DIR L"/screenshots";
 

@@ -28,10 +28,6 @@ TEST(Bitmap, AssignCopiesThePictureAndMissingResourcesRaise) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Bitmap, IsDrawnOnAnotherCanvasRightAfterItsOwnCanvasDrewOnIt) {
   TBitmap source;
   source.SetSize(8, 8);

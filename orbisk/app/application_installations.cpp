@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "orbisk/library/file_version_info.h"
+#include "orbisk/library/uninstallers.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ void TApplicationInstallation::InitializeProduct() {
   }
   productTitle_ = ProgramVersionInfo().GetValue(vvProductName);
   if (Mode() == vimPortable) productTitle_ += L" portable";
+}
+
+void TApplicationInstallation::AddUninstallInformation(TVelmarUninstaller* uninstaller) {
+  inherited::AddUninstallInformation(uninstaller);
+  uninstaller->RegistryValues()->Add(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\VelmarOrbisk",
+                                     vuaRemove, vulOptional, 0);
 }
 
 TApplicationInstallation* ApplicationInstallation() {

@@ -21,6 +21,8 @@ class TApplicationInstallation : public TVelmarInstallation {
   // Free licence, the maker "Velmar", the folders "Velmar\Orbisk" and the
   // drive's root, the logo "LOGOBITMAP" of the program, and the title.
   void InitializeProduct() override;
+  // The autostart value the options may have set goes with an uninstall.
+  void AddUninstallInformation(TVelmarUninstaller* uninstaller) override;
 
  private:
   std::wstring productTitle_;

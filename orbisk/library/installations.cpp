@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "orbisk/library/file_type_associations.h"
+#include "orbisk/library/install_forms.h"
+#include "orbisk/library/uninstall_forms.h"
 #include "orbisk/library/shell_utils.h"
 #include "orbisk/library/system_utils.h"
 #include "vcl/command_line.h"
@@ -106,6 +109,8 @@ TVelmarInstallation::TVelmarInstallation(TComponent* owner, std::vector<std::wst
     : TComponent(owner), arguments_(std::move(arguments)) {
   if (!arguments_.empty()) exeFileName_ = arguments_[0];
   logo_ = TBitmap::Create();
+  fileTypeAssociations_ = TVelmarFileTypeAssociations::Create();
+  fileTypeExtensions_ = TVelmarFileTypeExtensions::Create();
   DetectMode();
 }
 
@@ -114,7 +119,11 @@ void TVelmarInstallation::AfterConstruction() {
   InitializeProduct();
 }
 
-TVelmarInstallation::~TVelmarInstallation() { FreeAndNil(logo_); }
+TVelmarInstallation::~TVelmarInstallation() {
+  FreeAndNil(fileTypeExtensions_);
+  FreeAndNil(fileTypeAssociations_);
+  FreeAndNil(logo_);
+}
 
 void TVelmarInstallation::DetectMode() {
   const TVelmarInstallationCommand command = ParseInstallationCommand(arguments_);
@@ -183,7 +192,37 @@ void TVelmarInstallation::ShellStart(const std::wstring& file, const std::wstrin
   ShellExecuteW(nullptr, nullptr, file.c_str(), parameters.c_str(), folder.c_str(), SW_SHOWNORMAL);
 }
 
-// The wizard pages come with the wizard unit; until then no action is shown.
-bool TVelmarInstallation::ShowInstallWizard() { return false; }
-bool TVelmarInstallation::ShowUninstallWizard() { return false; }
-bool TVelmarInstallation::ShowLicense() { return false; }
+void TVelmarInstallation::HandProductTo(TVelmarInstallForm* form) {
+  form->CompanyName = CompanyName;
+  form->ProductName = ProductName;
+  form->ProductVersion = ProductVersion;
+  form->LongProductName = LongProductName;
+  form->ApplicationType = ApplicationType;
+  form->Logo = logo_;
+  form->LicenseType = LicenseType;
+}
+
+bool TVelmarInstallation::ShowInstallWizard() {
+  TObjectPtr<TVelmarInstallForm> form(TVelmarInstallForm::Create(this, programSize_, exeFileName_));
+  HandProductTo(form.get());
+  form->DefaultFolder = DefaultFolder;
+  form->PortableDefaultFolder = PortableDefaultFolder;
+  form->RegistryKey = RegistryKey;
+  form->Installer()->SetFileTypeAssociations(fileTypeAssociations_);
+  form->Installer()->SetFileTypeExtensions(fileTypeExtensions_);
+  AddUninstallInformation(form->Installer()->Uninstaller());
+  return form->ShowModal() == mrOk;
+}
+
+bool TVelmarInstallation::ShowUninstallWizard() {
+  TObjectPtr<TVelmarUninstallForm> form(TVelmarUninstallForm::Create(this, removeLogFile_));
+  form->Logo = logo_;
+  return form->ShowModal() == mrOk;
+}
+
+bool TVelmarInstallation::ShowLicense() {
+  TObjectPtr<TVelmarInstallForm> form(TVelmarInstallForm::Create(this, 0, std::wstring()));
+  form->LicenseOnly = true;
+  HandProductTo(form.get());
+  return form->ShowModal() == mrOk;
+}

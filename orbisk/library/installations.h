@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "orbisk/library/file_type_associations.h"
 #include "vcl/bitmap.h"
 #include "vcl/persistent.h"
 
@@ -45,6 +46,7 @@ std::wstring UninstallCleanupCommand(const std::wstring& copyFileName, bool wind
 std::wstring DefaultUninstallLog(const std::wstring& exeFileName);
 
 class TVelmarUninstaller;
+class TVelmarInstallForm;
 
 class TVelmarInstallation : public TComponent {
   VCL_CLASS(TVelmarInstallation, TComponent)
@@ -97,6 +99,9 @@ class TVelmarInstallation : public TComponent {
   TBitmap* Logo() const { return logo_; }
   // Copies the picture.
   void SetLogo(TBitmap* logo) { logo_->Assign(logo); }
+  // The product's file types, registered by a local installation.
+  TVelmarFileTypeAssociations* FileTypeAssociations() const { return fileTypeAssociations_; }
+  TVelmarFileTypeExtensions* FileTypeExtensions() const { return fileTypeExtensions_; }
 
   static void DeclareProperties(TPropertyBuilder<TVelmarInstallation>& p) {
     p.Property("CompanyName", &TVelmarInstallation::CompanyName);
@@ -108,6 +113,8 @@ class TVelmarInstallation : public TComponent {
     p.Property("PortableDefaultFolder", &TVelmarInstallation::PortableDefaultFolder);
     p.Property("RegistryKey", &TVelmarInstallation::RegistryKey);
     p.Property("Logo", &TVelmarInstallation::Logo, &TVelmarInstallation::SetLogo);
+    p.Property("FileTypeAssociations", &TVelmarInstallation::FileTypeAssociations, nullptr);
+    p.Property("FileTypeExtensions", &TVelmarInstallation::FileTypeExtensions, nullptr);
     p.Property("LicenseType", &TVelmarInstallation::LicenseType);
     p.Property("ExitCode", &TVelmarInstallation::ExitCode, nullptr);
   }
@@ -122,6 +129,8 @@ class TVelmarInstallation : public TComponent {
   // normally; the result is not looked at.
   virtual void ShellStart(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder);
   void SetExitCode(int32_t code) { exitCode_ = code; }
+  // The product data both wizards of the installation get.
+  void HandProductTo(TVelmarInstallForm* form);
 
  private:
   void DetectMode();
@@ -136,4 +145,6 @@ class TVelmarInstallation : public TComponent {
   int32_t exitCode_ = 0;
   std::wstring uninstallCopy_;
   TBitmap* logo_ = nullptr;
+  TVelmarFileTypeAssociations* fileTypeAssociations_ = nullptr;
+  TVelmarFileTypeExtensions* fileTypeExtensions_ = nullptr;
 };

@@ -18,3 +18,7 @@ TShellExecuteProc SetShellExecuteProc(TShellExecuteProc proc);
 // of anything it shows.
 INT_PTR ShellExecuteThroughSeam(HWND owner, const std::wstring& file, const std::wstring& parameters,
                                 const std::wstring& directory, int showCommand);
+// The same with a verb ("open", "config", ...; empty: the default one).
+// A seam sees the start without its verb.
+INT_PTR ShellExecuteVerbThroughSeam(HWND owner, const std::wstring& verb, const std::wstring& file,
+                                    const std::wstring& parameters, const std::wstring& directory, int showCommand);

@@ -35,6 +35,9 @@ class TBitmap : public TPersistent {
 
   // A canvas drawing on the picture (made on first use).
   TCanvas* Canvas();
+  // Lets the canvas give the picture back, so that another context can
+  // take it (the canvas takes it again when it next draws).
+  void ReleaseCanvasHandle();
 
   // Raises EResNotFound "Resource NAME not found".
   void LoadFromResourceName(HINSTANCE instance, const std::wstring& name);
@@ -45,7 +48,6 @@ class TBitmap : public TPersistent {
 
  private:
   class TBitmapCanvas;
-  void ReleaseCanvasHandle();
 
   HBITMAP handle_ = nullptr;
   uint32_t* bits_ = nullptr;

@@ -839,6 +839,9 @@ void TWinControl::WndProc(TMessage& message) {
       return;
     case WM_SIZE:
       DefaultHandler(message);
+      // Sent from inside the move, before WM_WINDOWPOSCHANGED comes back
+      // here: the bounds are taken now, so Resize sees the new size.
+      UpdateBounds();
       Realign();
       if (!Loading()) Resize();
       return;
@@ -848,6 +851,8 @@ void TWinControl::WndProc(TMessage& message) {
     case WM_SETFOCUS:
       DefaultHandler(message);
       if (TCustomForm* form = GetParentForm(); form && form != this) form->ControlFocused(this);
+      for (TWinControl* parent = Parent(); parent; parent = parent->Parent())
+        parent->Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(this));
       DoEnter();
       return;
     case WM_KILLFOCUS:

@@ -419,6 +419,8 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
 
 void TCanvas::StretchDraw(const TRect& rect, TBitmap* bitmap) {
   if (!bitmap || bitmap->Empty()) return;
+  // A picture is in one context at a time: its own canvas lets it go.
+  bitmap->ReleaseCanvasHandle();
   HDC dc = Handle();
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ old = SelectObject(source, bitmap->Handle());

@@ -53,6 +53,8 @@ constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
 constexpr TColor clInfoText = clSystemColor | COLOR_INFOTEXT;
 constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
 constexpr TColor clHotLight = clSystemColor | COLOR_HOTLIGHT;
+constexpr TColor clActiveCaption = clSystemColor | COLOR_ACTIVECAPTION;
+constexpr TColor clCaptionText = clSystemColor | COLOR_CAPTIONTEXT;
 
 // The RGB value of a colour: a system colour becomes its current value,
 // any other colour stays as it is.

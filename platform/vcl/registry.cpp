@@ -2,7 +2,77 @@
 
 #include "vcl/exceptions.h"
 
-TRegistry::TRegistry(REGSAM access) : access_(access) {}
+namespace {
+
+struct TRedirectedRoot {
+  HKEY Root;
+  const wchar_t* Name;
+  HKEY Target;
+};
+
+TRedirectedRoot redirectedRoots[] = {
+    {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE", nullptr},
+    {HKEY_CLASSES_ROOT, L"HKEY_CLASSES_ROOT", nullptr},
+    {HKEY_CURRENT_USER, L"HKEY_CURRENT_USER", nullptr},
+};
+
+// Takes effect before any code of the program asks the registry.
+[[maybe_unused]] const bool sandboxAtStart = ApplyRegistrySandboxFromEnvironment();
+
+}  // namespace
+
+TRegDataType RegDataTypeOf(DWORD type) {
+  switch (type) {
+    case REG_SZ:
+      return rdString;
+    case REG_EXPAND_SZ:
+      return rdExpandString;
+    case REG_DWORD:
+      return rdInteger;
+    case REG_BINARY:
+      return rdBinary;
+    default:
+      return rdUnknown;
+  }
+}
+
+bool RedirectRegistryRoots(const std::wstring& key) {
+  RestoreRegistryRoots();
+  // Every target is opened below the real current user before the first
+  // redirection changes what HKEY_CURRENT_USER means.
+  for (TRedirectedRoot& root : redirectedRoots) {
+    const std::wstring path = key + L"\\" + root.Name;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root.Target,
+                        nullptr) != ERROR_SUCCESS) {
+      root.Target = nullptr;
+      RestoreRegistryRoots();
+      return false;
+    }
+  }
+  for (const TRedirectedRoot& root : redirectedRoots) RegOverridePredefKey(root.Root, root.Target);
+  return true;
+}
+
+void RestoreRegistryRoots() {
+  for (TRedirectedRoot& root : redirectedRoots) {
+    if (!root.Target) continue;
+    RegOverridePredefKey(root.Root, nullptr);
+    RegCloseKey(root.Target);
+    root.Target = nullptr;
+  }
+}
+
+bool ApplyRegistrySandboxFromEnvironment() {
+  static const bool applied = [] {
+    wchar_t key[1024];
+    DWORD length = GetEnvironmentVariableW(L"VCL_REGISTRY_SANDBOX", key, 1024);
+    if (length == 0 || length >= 1024) return false;
+    return RedirectRegistryRoots(std::wstring(key, length));
+  }();
+  return applied;
+}
+
+TRegistry::TRegistry(REGSAM access) : access_(access) { ApplyRegistrySandboxFromEnvironment(); }
 
 TRegistry::~TRegistry() { CloseKey(); }
 
@@ -69,6 +139,13 @@ bool TRegistry::DeleteKey(const std::wstring& key) {
   HKEY base = BaseKey(key, relative);
   if (relative.empty()) return false;
   return RegDeleteTreeW(base, relative.c_str()) == ERROR_SUCCESS;
+}
+
+bool TRegistry::HasSubKeys() {
+  DWORD subKeys = 0;
+  return currentKey_ && RegQueryInfoKeyW(currentKey_, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+         subKeys > 0;
 }
 
 bool TRegistry::ValueExists(const std::wstring& name) {
@@ -154,6 +231,12 @@ bool TRegistry::GetDataInfo(const std::wstring& name, DWORD& type, DWORD& size) 
   type = REG_NONE;
   size = 0;
   return RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+}
+
+TRegDataType TRegistry::GetDataType(const std::wstring& name) {
+  DWORD type = 0;
+  DWORD size = 0;
+  return GetDataInfo(name, type, size) ? RegDataTypeOf(type) : rdUnknown;
 }
 
 int32_t TRegistry::ReadBinaryData(const std::wstring& name, void* buffer, int32_t size) {

@@ -1,4 +1,5 @@
-// Registry access of the class library: one open key below a root key.
+// Registry access of the class library: one open key below a root key,
+// and the registry sandbox of a program started by a test.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +8,12 @@
 #include <vector>
 
 #include "vcl/object.h"
+
+// The kinds of value data as the library names them.
+VCL_ENUM(TRegDataType, rdUnknown, rdString, rdExpandString, rdInteger, rdBinary);
+
+// The library's kind of a system value type (REG_SZ ...).
+TRegDataType RegDataTypeOf(DWORD type);
 
 class TRegistry : public TObject {
   VCL_CLASS(TRegistry, TObject)
@@ -24,7 +31,9 @@ class TRegistry : public TObject {
   bool OpenKeyReadOnly(const std::wstring& key);
   void CloseKey();
   bool KeyExists(const std::wstring& key);
+  // Deletes the key with every key and value below it.
   bool DeleteKey(const std::wstring& key);
+  bool HasSubKeys();
 
   bool ValueExists(const std::wstring& name);
   bool DeleteValue(const std::wstring& name);
@@ -42,6 +51,9 @@ class TRegistry : public TObject {
   void WriteInteger(const std::wstring& name, int32_t value);
   void WriteBool(const std::wstring& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
+  // The kind of a value; rdUnknown when there is none or the kind is
+  // another one.
+  TRegDataType GetDataType(const std::wstring& name);
   // The type and size in bytes of a value; false when there is none.
   bool GetDataInfo(const std::wstring& name, DWORD& type, DWORD& size);
   // Reads a binary value into Buffer and answers the number of bytes read
@@ -59,3 +71,16 @@ class TRegistry : public TObject {
   std::wstring currentPath_;
   REGSAM access_;
 };
+
+// Redirects HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT and HKEY_CURRENT_USER of
+// the process below HKEY_CURRENT_USER\Key, each to a key of its own name
+// there ("...\Key\HKEY_LOCAL_MACHINE", ...), made when missing. False (and
+// nothing redirected) when a key cannot be made. RestoreRegistryRoots ends
+// the redirection.
+bool RedirectRegistryRoots(const std::wstring& key);
+void RestoreRegistryRoots();
+// A program started by a test runs in such a sandbox when the environment
+// names the key: VCL_REGISTRY_SANDBOX=KEY. Applied once, when the unit
+// starts and before the first registry object is made; answers whether the
+// roots are redirected.
+bool ApplyRegistrySandboxFromEnvironment();

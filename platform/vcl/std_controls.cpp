@@ -175,6 +175,47 @@ void TCustomEdit::WndProc(TMessage& message) {
   inherited::WndProc(message);
 }
 
+// TCustomMemo
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), lines_(TWideStringList::Create()) {
+  StoreBounds(0, 0, 185, 89);
+  lines_->OnChange = MakeMethod<&TCustomMemo::LinesChanged>(this);
+}
+
+TCustomMemo::~TCustomMemo() { FreeAndNil(lines_); }
+
+void TCustomMemo::SetScrollBars(TScrollStyle scrollBars) {
+  if (scrollBars == scrollBars_) return;
+  scrollBars_ = scrollBars;
+  RecreateWnd();
+}
+
+void TCustomMemo::SetWordWrap(bool wordWrap) {
+  if (wordWrap == wordWrap_) return;
+  wordWrap_ = wordWrap;
+  RecreateWnd();
+}
+
+void TCustomMemo::CreateParams(TCreateParams& params) {
+  inherited::CreateParams(params);
+  params.Style = (params.Style & ~ES_AUTOHSCROLL) | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+  if (!wordWrap_) params.Style |= ES_AUTOHSCROLL;
+  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) params.Style |= WS_HSCROLL;
+  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) params.Style |= WS_VSCROLL;
+  params.Caption = lines_->Text();
+}
+
+void TCustomMemo::CreateWnd() {
+  inherited::CreateWnd();
+  SetWindowTextW(handle_, lines_->Text().c_str());
+}
+
+void TCustomMemo::LinesChanged(TObject* sender) {
+  (void)sender;
+  text_ = lines_->Text();
+  if (HandleAllocated()) SetWindowTextW(handle_, text_.c_str());
+}
+
 // TComboBoxStrings
 
 int TComboBoxStrings::AddObject(const std::wstring& text, TObject* object) {

@@ -1,7 +1,7 @@
 // The standard controls of the class library as far as the program uses
 // them: the label (a graphic control drawing its caption), the single-line
-// edit, the combo box and the check box (windows of the system's EDIT,
-// COMBOBOX and BUTTON classes under the C++ class name).
+// edit, the memo, the combo box and the check box (windows of the system's
+// EDIT, COMBOBOX and BUTTON classes under the C++ class name).
 #pragma once
 
 #include <windows.h>
@@ -96,6 +96,41 @@ class TEdit : public TCustomEdit {
     p.Property("ReadOnly", &TEdit::ReadOnly, &TEdit::SetReadOnly).Default(false);
     p.Property("Text", &TEdit::Text, &TEdit::SetText);
   }
+};
+
+VCL_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth);
+
+// A multi-line edit whose lines are kept in Lines and shown in the window.
+class TCustomMemo : public TCustomEdit {
+  VCL_CLASS(TCustomMemo, TCustomEdit)
+ public:
+  // 185 x 89, word wrap, no scroll bars.
+  explicit TCustomMemo(TComponent* owner);
+  ~TCustomMemo() override;
+
+  TWideStrings* Lines() const { return lines_; }
+  void SetLines(TWideStrings* lines) { lines_->Assign(lines); }
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle scrollBars);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wordWrap);
+
+ protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+
+ private:
+  void LinesChanged(TObject* sender);
+
+  TWideStringList* lines_;
+  TScrollStyle scrollBars_ = ssNone;
+  bool wordWrap_ = true;
+};
+
+class TMemo : public TCustomMemo {
+  VCL_CLASS(TMemo, TCustomMemo)
+ public:
+  using inherited::inherited;
 };
 
 VCL_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orbisk/library/tests/test_files.h"
+#include "orbisk/library/uninstallers.h"
 
 TEST(ApplicationInstallation, CarriesOrbisksProductDataAndTitle) {
   std::wstring folder = MakeTestFolder(L"installation");
@@ -37,4 +38,30 @@ TEST(ApplicationInstallation, CarriesOrbisksProductDataAndTitle) {
     EXPECT_TRUE(installation->Execute());
   }
   RemoveTestFolder(folder);
+}
+
+namespace {
+
+class TInstallationProbe : public TApplicationInstallation {
+  VCL_CLASS(TInstallationProbe, TApplicationInstallation)
+ public:
+  using inherited::inherited;
+  using TApplicationInstallation::AddUninstallInformation;
+};
+
+}  // namespace
+
+TEST(ApplicationInstallation, HasAnUninstallRemoveTheAutostartValue) {
+  TObjectPtr<TInstallationProbe> installation(
+      TInstallationProbe::Create(nullptr, std::vector<std::wstring>{L"C:\\missing\\Orbisk.exe"}));
+  TObjectPtr<TVelmarUninstaller> uninstaller(TVelmarUninstaller::Create(L""));
+  installation->AddUninstallInformation(uninstaller.get());
+  ASSERT_EQ(uninstaller->RegistryValues()->Count(), 1);
+  EXPECT_EQ(uninstaller->RegistryValues()->Get(0),
+            L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\VelmarOrbisk");
+  const TVelmarUninstallInformation* information = uninstaller->RegistryValues()->Information(0);
+  EXPECT_EQ(information->Action, vuaRemove);
+  EXPECT_EQ(information->Level, vulOptional);
+  EXPECT_EQ(information->Cascade, 0);
+  EXPECT_TRUE(uninstaller->Files()->Count() == 0 && uninstaller->RegistryKeys()->Count() == 0);
 }

@@ -17,6 +17,7 @@
 #include "orbisk/app/main_forms.h"
 #include "orbisk/app/settings_file_name.h"
 #include "orbisk/app/tray_applications.h"
+#include "orbisk/library/tests/started_programs.h"
 #include "orbisk/library/tests/test_files.h"
 #include "vcl/file_utils.h"
 #include "vcl/registry.h"
@@ -72,44 +73,19 @@ class TTrace {
 };
 
 // One start of Orbisk.exe, ended by its handle should it outlive the case.
-class TOrbisk {
+class TOrbisk : public TStartedProgram {
  public:
-  explicit TOrbisk(const std::wstring& arguments, bool traced = false) {
-    std::wstring program = ProgramFolder() + L"Orbisk.exe";
-    std::wstring command = L"\"" + program + L"\" " + arguments;
-    SetEnvironmentVariableW(L"WINEDEBUG", traced ? L"+systray" : L"-all");
-    SetEnvironmentVariableW(L"VCL_MESSAGEBOX_ANSWER", L"no");
-    SetEnvironmentVariableW(L"VCL_MESSAGEBOX_LOG", kBoxLog.c_str());
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    started_ = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process_) != FALSE;
-    SetEnvironmentVariableW(L"WINEDEBUG", L"-all");
-    if (started_) CloseHandle(process_.hThread);
-  }
-  ~TOrbisk() {
-    if (!started_) return;
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-    CloseHandle(process_.hProcess);
-  }
-  TOrbisk(const TOrbisk&) = delete;
-  TOrbisk& operator=(const TOrbisk&) = delete;
+  explicit TOrbisk(const std::wstring& arguments, bool traced = false)
+      : TStartedProgram(ProgramFolder() + L"Orbisk.exe", L"\"" + ProgramFolder() + L"Orbisk.exe\" " + arguments,
+                        {{L"WINEDEBUG", traced ? L"+systray" : L"-all"},
+                         {L"VCL_MESSAGEBOX_ANSWER", L"no"},
+                         {L"VCL_MESSAGEBOX_LOG", kBoxLog}}) {}
 
-  bool Started() const { return started_; }
-  DWORD Id() const { return process_.dwProcessId; }
-  // The exit code; STILL_ACTIVE when it has not ended in time.
-  DWORD Wait(DWORD milliseconds = kWait) {
-    if (!started_) return 0xFFFFFFFF;
-    WaitForSingleObject(process_.hProcess, milliseconds);
-    DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(process_.hProcess, &code);
-    return code;
-  }
-  bool Running() const { return started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+  DWORD Wait(DWORD milliseconds = kWait) { return TStartedProgram::Wait(milliseconds); }
 
   // The top-level windows of this process with that class.
   std::vector<HWND> Windows(const std::wstring& className) const {
-    TSearch search{process_.dwProcessId, &className, {}};
+    TSearch search{Id(), &className, {}};
     EnumWindows(&Collect, reinterpret_cast<LPARAM>(&search));
     return search.Found;
   }
@@ -147,9 +123,6 @@ class TOrbisk {
     if (owner == search->Process && IsWindowOfClass(window, *search->Class)) search->Found.push_back(window);
     return TRUE;
   }
-
-  bool started_ = false;
-  PROCESS_INFORMATION process_{};
 };
 
 // The request of a second start: it ends with 0 at once.
@@ -411,7 +384,11 @@ TEST_F(TrayE2E, TheInstallActionsRunNoSettingsCode) {
   DeleteFileW(defaultSettings.c_str());
   TTrace trace;
   {
+    // The licence alone, closed without accepting it.
     TOrbisk license(L"-license", true);
+    HWND wizard = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (wizard = license.Window(L"TVelmarInstallForm")) != nullptr; }));
+    PostMessageW(wizard, WM_CLOSE, 0, 0);
     EXPECT_EQ(license.Wait(), 1u);
   }
   {
@@ -427,7 +404,8 @@ TEST_F(TrayE2E, TheInstallActionsRunNoSettingsCode) {
   ASSERT_NE(quote, std::wstring::npos) << std::string(cleanup.begin(), cleanup.end());
   std::wstring copy = cleanup.substr(quote + 1, cleanup.rfind(L'"') - quote - 1);
   EXPECT_TRUE(Exists(copy));
-  // It ends by itself once it finds no wizard to show.
+  // It ends by itself: the log it was given is missing (its error box is
+  // answered through the environment).
   EXPECT_TRUE(WaitFor([&] { return DeleteFileW(copy.c_str()) || !Exists(copy); }));
   registry.DeleteValue(L"Velmar Uninstall");
 

@@ -16,6 +16,7 @@
 
 #include "modal_script.h"
 #include "named_color_service.h"
+#include "started_programs.h"
 #include "test_files.h"
 #include "window_capture.h"
 
@@ -49,38 +50,13 @@ bool PumpUntil(Condition condition, DWORD milliseconds) {
   return true;
 }
 
-// The peer process, ended by its handle should it outlive the test.
-class TPeer {
- public:
-  TPeer(const std::wstring& name, const std::wstring& output, const std::wstring& setArguments) {
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring program = ExtractFilePath(self) + L"orbisk_color_service_peer.exe";
-    std::wstring command = L"\"" + program + L"\" " + name + L" \"" + output + L"\" " + setArguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    started_ = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                              &process_) != FALSE;
-    if (started_) CloseHandle(process_.hThread);
-  }
-  ~TPeer() {
-    if (!started_) return;
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-    CloseHandle(process_.hProcess);
-  }
-  bool Started() const { return started_; }
-  // The exit code, or 259 when it has not ended in time.
-  DWORD Wait(DWORD milliseconds) {
-    WaitForSingleObject(process_.hProcess, milliseconds);
-    DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(process_.hProcess, &code);
-    return code;
-  }
-
- private:
-  bool started_ = false;
-  PROCESS_INFORMATION process_{};
-};
+// The peer process.
+std::wstring PeerCommand(const std::wstring& name, const std::wstring& output, const std::wstring& setArguments) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring program = ExtractFilePath(self) + L"orbisk_color_service_peer.exe";
+  return L"\"" + program + L"\" " + name + L" \"" + output + L"\" " + setArguments;
+}
 
 // The named events by which the test orders the peer's steps.
 struct TPeerEvents {
@@ -111,7 +87,7 @@ TEST(ColorServiceBetweenProcesses, AColourSetInOneIsHeardOnceInTheOther) {
   TListener listener;
   service->AddListener(MakeMethod<&TListener::Changed>(&listener));
 
-  TPeer peer(name, output, L"7 ABCDEF");
+  TStartedProgram peer(L"", PeerCommand(name, output, L"7 ABCDEF"));
   ASSERT_TRUE(peer.Started());
   ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
 
@@ -165,7 +141,7 @@ TEST(ColorServiceBetweenProcesses, AUserColourSetElsewhereReachesTheDialogAndThe
   TPeerEvents events(name);
   HANDLE ready = events.ready, go = events.go, done = events.done;
   SetColorDefinitionService(TNamedColorService::Create(name));
-  TPeer peer(name, output, L"2 ABCDEF");
+  TStartedProgram peer(L"", PeerCommand(name, output, L"2 ABCDEF"));
   ASSERT_TRUE(peer.Started());
   ASSERT_EQ(WaitForSingleObject(ready, 20000), WAIT_OBJECT_0);
 

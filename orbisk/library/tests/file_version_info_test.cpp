@@ -24,7 +24,8 @@ TEST(FileVersionInfo, ReadsTheStringsOfTheFirstTranslation) {
   EXPECT_EQ(info.GetValue(vvProductVersion), L"2.11");
   EXPECT_EQ(info.GetValue(vvFileVersion), L"2.11.0.5");
   EXPECT_EQ(info.GetValue(vvFileDescription), L"Orbisk library tests");
-  EXPECT_EQ(info.GetValue(vvCompanyName), L"");  // not in this file
+  EXPECT_EQ(info.GetValue(vvCompanyName), L"Velmar");
+  EXPECT_EQ(info.GetValue(vvComments), L"");  // not in this file
   EXPECT_EQ(info.GetValue(10), L"");
   EXPECT_EQ(info.GetValue(-1), L"");
   EXPECT_EQ(ProgramVersionInfo().GetValue(vvOriginalFilename), L"orbisk_library_tests.exe");

@@ -28,4 +28,19 @@ TEST(Bitmap, AssignCopiesThePictureAndMissingResourcesRaise) {
   }
 }
 
+TEST(Bitmap, IsDrawnOnAnotherCanvasRightAfterItsOwnCanvasDrewOnIt) {
+  TBitmap source;
+  source.SetSize(8, 8);
+  source.Canvas()->Brush()->SetColor(clRed);
+  source.Canvas()->FillRect({0, 0, 8, 8});
+  TBitmap target;
+  target.SetSize(8, 8);
+  target.Canvas()->Draw(0, 0, &source);
+  EXPECT_EQ(target.Canvas()->Pixels(4, 4), clRed);
+  // The source's canvas draws on it again afterwards.
+  source.Canvas()->Brush()->SetColor(clBlue);
+  source.Canvas()->FillRect({0, 0, 8, 8});
+  EXPECT_EQ(source.Canvas()->Pixels(4, 4), clBlue);
+}
+
 }  // namespace

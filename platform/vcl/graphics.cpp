@@ -420,13 +420,12 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
 void TCanvas::StretchDraw(const TRect& rect, TBitmap* bitmap) {
   if (!bitmap || bitmap->Empty()) return;
   HDC dc = Handle();
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, bitmap->Handle());
+  // The picture is drawn from its own canvas: a bitmap is selected into
+  // one context at a time.
+  HDC source = bitmap->Canvas()->Handle();
   SetStretchBltMode(dc, COLORONCOLOR);
   StretchBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, bitmap->Width(), bitmap->Height(),
              SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect) {

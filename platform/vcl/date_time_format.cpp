@@ -7,8 +7,13 @@
 
 namespace {
 
-// Day 0 (1899-12-30) is a Saturday.
-constexpr int64_t kDaysToSaturday = 693594;
+// 0 for Sunday to 6 for Saturday; the whole part of a value is its day
+// (also before 1899-12-30, where the fraction counts the other way). Day 0
+// was a Saturday.
+int Weekday(TDateTime value) {
+  int64_t days = static_cast<int64_t>(std::trunc(value.Value));
+  return static_cast<int>((days % 7 + 7 + 6) % 7);
+}
 
 wchar_t Lower(wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); }
 
@@ -97,9 +102,9 @@ class TDateTimeWriter {
           if (run == 1 || run == 2) {
             AppendNumber(out, parts_.Day, static_cast<int>(run));
           } else if (run == 3) {
-            out += settings_.ShortDayNames[DayOfWeek(value_) - 1];
+            out += settings_.ShortDayNames[Weekday(value_)];
           } else if (run == 4) {
-            out += settings_.LongDayNames[DayOfWeek(value_) - 1];
+            out += settings_.LongDayNames[Weekday(value_)];
           } else if (run == 5) {
             Write(settings_.ShortDateFormat, out, depth + 1);
           } else {
@@ -172,11 +177,6 @@ class TDateTimeWriter {
 };
 
 }  // namespace
-
-int DayOfWeek(TDateTime value) {
-  int64_t days = static_cast<int64_t>(std::floor(value.Value)) + kDaysToSaturday;
-  return static_cast<int>(((days % 7) + 7) % 7) + 1;
-}
 
 std::wstring FormatDateTime(const std::wstring& format, TDateTime value, const TFormatSettings& settings) {
   std::wstring out;

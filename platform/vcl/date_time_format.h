@@ -19,8 +19,5 @@
 #include "vcl/date_time.h"
 #include "vcl/format_settings.h"
 
-// 1 for Sunday to 7 for Saturday.
-int DayOfWeek(TDateTime value);
-
 std::wstring FormatDateTime(const std::wstring& format, TDateTime value,
                             const TFormatSettings& settings = FormatSettings);

@@ -59,11 +59,19 @@ TEST(FormatDateTime, WritesEachPatternElement) {
   EXPECT_EQ(FormatDateTime(L"ddddd", At(2024, 3, 1, 18, 0), settings), L"");
 }
 
-TEST(FormatDateTime, CountsWeekdaysFromSunday) {
-  EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);
-  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1);
-  EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 4)), 2);
-  EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 29)), 6);
+TEST(FormatDateTime, NamesTheWeekdays) {
+  TFormatSettings settings;
+  struct TCase {
+    TDateTime Value;
+    const wchar_t* Name;
+  } cases[] = {
+      {EncodeDate(1899, 12, 30), L"Sat"},
+      {EncodeDate(2024, 3, 3), L"Sun"},
+      {EncodeDate(2024, 3, 4).Value + 0.99, L"Mon"},
+      {EncodeDate(1899, 12, 29), L"Fri"},
+      {-1.5, L"Fri"},  // 1899-12-29 at noon
+  };
+  for (const TCase& c : cases) EXPECT_EQ(FormatDateTime(L"ddd", c.Value, settings), c.Name) << c.Value.Value;
 }
 
 TEST(FormatDateTime, TakesTheLocalesPicturesOver) {

@@ -8,6 +8,7 @@
 
 #include "vcl/exceptions.h"
 #include "vcl/forms.h"
+#include "vcl/menus.h"
 #include "vcl/text_utils.h"
 
 LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -139,6 +140,16 @@ TControl::~TControl() {
   if (parent_) parent_->RemoveControl(this);
   constraints_->Free();
   font_->Free();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  popupMenu_ = menu;
+  if (menu) menu->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  inherited::Notification(component, operation);
+  if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
 }
 
 bool TControl::CanResize(int& newWidth, int& newHeight) {
@@ -992,6 +1003,16 @@ void TWinControl::WndProc(TMessage& message) {
       }
       break;
     }
+    case WM_CONTEXTMENU:
+      if (TPopupMenu* menu = PopupMenu()) {
+        TPoint at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+        if (at.X == -1 && at.Y == -1) at = ClientOrigin();
+        menu->PopupComponent = this;
+        menu->Popup(at.X, at.Y);
+        message.Result = 0;
+        return;
+      }
+      break;
     case WM_NCDESTROY: {
       HWND window = handle_;
       DefaultHandler(message);

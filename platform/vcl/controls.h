@@ -103,6 +103,7 @@ TShiftState KeyboardShiftState(LPARAM keyData);
 class TWinControl;
 class TCustomForm;
 class TControlCanvas;
+class TPopupMenu;
 
 // The smallest and largest size a control may take; 0 leaves a side free.
 class TSizeConstraints : public TPersistent {
@@ -225,6 +226,12 @@ class TControl : public TComponent {
   TMouseMoveEvent OnMouseMove;
   TNotifyEvent OnResize;
   TCanResizeEvent OnCanResize;
+  // Opens on the control's context-menu request (the right button's
+  // release, the menu key) at the mouse, or at the client origin for a
+  // request by the keyboard.
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu);
+  void Notification(TComponent* component, TOperation operation) override;
 
   virtual void Click();
   virtual void DblClick();
@@ -271,6 +278,7 @@ class TControl : public TComponent {
   bool enabled_ = true;
   TFont* font_;
   TSizeConstraints* constraints_;
+  TPopupMenu* popupMenu_ = nullptr;
   bool parentFont_ = true;
   bool applyingParentFont_ = false;
   TColor color_ = clBtnFace;

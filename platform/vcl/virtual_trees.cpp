@@ -890,6 +890,7 @@ void TBaseVirtualTree::HandleMouseDown(TMessage& message, bool right, bool doubl
   if (CanFocus() && !Focused()) SetFocus();
   int x = GET_X_LPARAM(message.LParam);
   int y = GET_Y_LPARAM(message.LParam);
+  lastClick_ = {x, y};
   THitInfo hit;
   GetHitTestInfoAt(x, y, hit);
   if (!hit.HitNode) return;

@@ -189,6 +189,9 @@ class TBaseVirtualTree : public TCustomControl {
   TRect GetDisplayRect(TVirtualNode* node);
   TVirtualNode* GetNodeAt(int x, int y);
   void GetHitTestInfoAt(int x, int y, THitInfo& info);
+  // Where the last button was pressed (client coordinates), so a program
+  // can tell the node of a click or double click.
+  TPoint LastClickPos() const { return lastClick_; }
 
   // Sorting: the children of Node by OnCompareNodes (a stable sort).
   void Sort(TVirtualNode* node, int column, TSortDirection direction);
@@ -282,6 +285,7 @@ class TBaseVirtualTree : public TCustomControl {
   bool scrollBarAlwaysVisible_ = false;
   int updateCount_ = 0;
   int offsetY_ = 0;
+  TPoint lastClick_;
   // The shown rows and their tops (one more: the total height).
   std::vector<TVirtualNode*> rows_;
   std::vector<int> tops_;

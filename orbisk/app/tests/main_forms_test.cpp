@@ -1,0 +1,488 @@
+#include "orbisk/app/main_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "orbisk/app/application_installations.h"
+#include "orbisk/app/application_settings.h"
+#include "orbisk/app/panel_messages.h"
+#include "orbisk/app/settings_file_name.h"
+#include "orbisk/app/shared_image_lists.h"
+#include "orbisk/library/system_utils.h"
+#include "orbisk/library/tests/test_files.h"
+#include "orbisk/library/text_formats.h"
+#include "vcl/file_utils.h"
+#include "vcl/hint_windows.h"
+#include "vcl/message_box.h"
+#include "vcl/text_utils.h"
+#include "window_capture.h"
+
+#include "panel_fixture.h"
+#include "start_application_harness.h"
+#include "tray_test_support.h"
+
+namespace {
+
+const wchar_t kShots[] = TEST_BINARY_DIR L"/screenshots";
+
+// Stands in for the edit dialogs: the items it was asked to edit.
+class TEditRecorder {
+ public:
+  std::vector<TStartItem*> Items;
+  void Edit(TObject*, TStartItem* item) { Items.push_back(item); }
+};
+
+class PanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveTestFolder(kPanelFolder);
+    CreateDirectoryW(L"C:\\orb", nullptr);
+    CreateDirectoryW(kPanelFolder.c_str(), nullptr);
+    WriteFixture(PanelFixtureXml());
+  }
+  void TearDown() override {
+    FreeAndNil(Settings);
+    RemoveTestFolder(kPanelFolder);
+  }
+
+  void WriteFixture(const std::string& xml) {
+    FreeAndNil(Settings);
+    WriteAll(kPanelFolder + L"s.xml", xml);
+    SettingsFileName = kPanelFolder + L"s.xml";
+    Settings = TApplicationSettings::Create(nullptr);
+    Settings->Window->AddWindow("main", kWindowStoreSize | kWindowKeepVisible);
+    Settings->LoadFromFile(SettingsFileName, kSettingsRootName);
+  }
+
+  // The start application with its panel shown, the items tree focused.
+  void Run(const std::function<void(TTestStartApplication* a, TMainForm* panel)>& scenario) {
+    RunStartApplication([&](TTestStartApplication* a) {
+      TMainForm* panel = a->Panel();
+      panel->OnEditItem = MakeMethod<&TEditRecorder::Edit>(&edits_);
+      a->ShowForm();
+      PumpPosted();
+      panel->FileStringTree()->SetFocus();
+      scenario(a, panel);
+    });
+  }
+
+  static TStartItem* Find(TStartFolder* folder, const std::wstring& caption) {
+    for (TStartItem* item = folder; item; item = item->GetNext()) {
+      if (item != folder && item->Caption() == caption) return item;
+    }
+    return nullptr;
+  }
+  static TStartItem* Item(const std::wstring& caption) { return Find(Settings->Items, caption); }
+  static TStartItem* Note(const std::wstring& caption) { return Find(Settings->Notes, caption); }
+  static TVirtualNode* Node(TMainForm* panel, const std::wstring& caption) {
+    TStartItem* item = Item(caption);
+    return panel->NodeOf(panel->FileStringTree(), item ? item : Note(caption));
+  }
+  static TVirtualNode* NoteNode(TMainForm* panel, const std::wstring& caption) {
+    return panel->NodeOf(panel->NoteStringTree(), Note(caption));
+  }
+  static void Focus(TBaseVirtualTree* tree, TVirtualNode* node) {
+    tree->SetFocusedNode(node);
+    tree->SetSelected(node, true);
+  }
+  static std::wstring FocusedCaption(TMainForm* panel, TBaseVirtualTree* tree) {
+    TStartItem* item = panel->ItemOf(tree->FocusedNode());
+    return item ? item->Caption() : L"(none)";
+  }
+  static void Key(TBaseVirtualTree* tree, WORD key) {
+    PostMessageW(tree->Handle(), WM_KEYDOWN, key, 1);
+    PumpPosted();
+  }
+  // A point on the node's row, right of its icon.
+  static POINT On(TBaseVirtualTree* tree, TVirtualNode* node) {
+    TRect rect = tree->GetDisplayRect(node);
+    return {tree->NodeIndentX(node) + 60, rect.Top + rect.Height() / 2};
+  }
+  static void Post(TBaseVirtualTree* tree, UINT msg, POINT at, WPARAM keys = 0) {
+    PostMessageW(tree->Handle(), msg, keys, MAKELPARAM(at.x, at.y));
+  }
+  std::vector<std::wstring> Roots(TMainForm* panel) {
+    std::vector<std::wstring> roots;
+    TBaseVirtualTree* tree = panel->FileStringTree();
+    for (TVirtualNode* n = tree->GetFirstChild(nullptr); n; n = tree->GetNextSibling(n)) {
+      roots.push_back(panel->ItemOf(n)->Caption());
+    }
+    return roots;
+  }
+  std::wstring Windows() const { return GetWindowsFolder(); }
+
+  TShellRecorder shell_;
+  TTrayRecorder tray_;
+  TMessageBoxRecorder boxes_{IDNO};
+  TEditRecorder edits_;
+};
+
+TEST(PanelTexts, SecondLinesHintsAndNoteStylesFollowTheItem) {
+  TObjectPtr<TStartFileFolder> root(TStartFileFolder::Create(nullptr, L""));
+  TStartFile* file = TStartFile::Create(root.get(), L"Editor");
+  root->Add(file);
+  file->SetPath(L"%windows%\\notepad.exe");
+  file->Parameters = L"%temp%\\a.txt";
+  file->Description = L"Edits texts";
+  file->SetWebsite(L"example.org");
+  file->HotKey = true;
+  file->HotKeyModifier = 1;
+  file->HotKeyCode = 10;
+  const std::wstring windows = GetWindowsFolder();
+  const std::wstring temp = ExcludeTrailingPathDelimiter(GetTempFolder());
+  struct TCase {
+    int32_t Mode;
+    std::wstring Text;
+  } cases[] = {
+      {0, L""},
+      {1, L"notepad.exe"},
+      {2, L"%windows%\\notepad.exe"},
+      {3, temp + L"\\a.txt"},
+      {4, AnsiToWide(file->GetHotKeyText())},
+      {5, L"%windows%"},
+      {6, windows + L"\\notepad.exe"},
+      {7, L"Edits texts"},
+      {8, L"example.org"},
+      {9, L""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ItemInfoText(file, c.Mode, L"C:\\orb\\", L"one", L"%d items"), c.Text) << c.Mode;
+  EXPECT_FALSE(AnsiToWide(file->GetHotKeyText()).empty());
+
+  TStartFileFolder* group = TStartFileFolder::Create(root.get(), L"Group");
+  root->Add(group);
+  EXPECT_EQ(ItemInfoText(group, 2, L"C:\\orb\\", L"one", L"%d items"), L"0 items");
+  group->Add(TStartSeparator::Create(group, L"-"));
+  EXPECT_EQ(ItemInfoText(group, 2, L"C:\\orb\\", L"one", L"%d items"), L"one");
+  EXPECT_EQ(ItemInfoText(group->GetItem(0), 2, L"C:\\orb\\", L"one", L"%d items"), L"");
+
+  EXPECT_EQ(ItemHintText(file, L"C:\\orb\\"),
+            L"Editor\r\n" + windows + L"\\notepad.exe\r\n%temp%\\a.txt\r\n(" + windows + L")");
+  file->Parameters.clear();
+  file->Directory = L"work";
+  EXPECT_EQ(ItemHintText(file, L"C:\\orb\\"), L"Editor\r\n" + windows + L"\\notepad.exe\r\n(C:\\orb\\work)");
+  EXPECT_EQ(ItemHintText(group, L"C:\\orb\\"), L"Group");
+
+  // A note's own style and word break (0: the general setting) win.
+  EXPECT_EQ(EffectiveNoteStyle(0, 1), 1);
+  EXPECT_EQ(EffectiveNoteStyle(1, 1), 0);
+  EXPECT_EQ(EffectiveNoteStyle(2, 0), 1);
+  EXPECT_EQ(EffectiveNoteWordBreak(0, 0), 0);
+  EXPECT_EQ(EffectiveNoteWordBreak(2, 0), 1);
+  EXPECT_EQ(EffectiveNoteWordBreak(1, 1), 0);
+  EXPECT_EQ(FirstLineOf(L"one\r\ntwo"), L"one");
+  EXPECT_EQ(FirstLineOf(L"one\ntwo"), L"one");
+  EXPECT_EQ(FirstLineOf(L"one"), L"one");
+}
+
+TEST_F(PanelTest, ShowsTheStartListAndTheNotesWithTheirHeights) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    TVirtualStringTree* items = panel->FileStringTree();
+    EXPECT_EQ(Roots(panel), (std::vector<std::wstring>{L"Tools", L"Old", L"Probe"}));
+    EXPECT_TRUE(items->Expanded(Node(panel, L"Tools")));
+    EXPECT_FALSE(items->Expanded(Node(panel, L"Old")));
+    EXPECT_EQ(FocusedCaption(panel, items), L"Tools");
+    EXPECT_EQ(LargeSystemImages()->Height(), 32);
+    EXPECT_EQ(items->NodeHeight(Node(panel, L"Editor")), 34);
+    EXPECT_EQ(items->NodeHeight(Node(panel, L"Tools")), 34);
+    TStartItem* line = static_cast<TStartFolder*>(Item(L"Tools"))->GetItem(1);
+    EXPECT_EQ(items->NodeHeight(panel->NodeOf(items, line)), 9);
+    TVirtualStringTree* notes = panel->NoteStringTree();
+    EXPECT_EQ(notes->NodeHeight(NoteNode(panel, L"Short")), 34);
+    EXPECT_EQ(notes->NodeHeight(NoteNode(panel, L"Desk")), 34);
+    // Shown in full: the text measured in the tree's font, plus 20.
+    TVirtualNode* longNode = NoteNode(panel, L"Long");
+    std::wstring text = static_cast<TStartNote*>(Note(L"Long"))->Text();
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, notes->Font()->Handle());
+    RECT rect{0, 0, notes->ClientWidth() - GetSystemMetrics(SM_CXVSCROLL) - 12, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_GT(rect.bottom, 40);
+    EXPECT_EQ(notes->NodeHeight(longNode), rect.bottom + 20);
+    EXPECT_TRUE(notes->MultiLine(longNode));
+
+    // Second lines and hints.
+    struct TCase {
+      int32_t Mode;
+      std::wstring Text;
+    } modes[] = {{1, L"notepad.exe"}, {2, L"%windows%\\notepad.exe"}, {6, Windows() + L"\\notepad.exe"}};
+    for (const TCase& c : modes) {
+      Settings->Style->ItemInfoMode = c.Mode;
+      EXPECT_EQ(panel->InfoText(Node(panel, L"Editor")), c.Text) << c.Mode;
+    }
+    EXPECT_EQ(panel->InfoText(Node(panel, L"Tools")), WideFormat(panel->GetText("NItems"), {L"3"}));
+    EXPECT_EQ(panel->InfoText(Node(panel, L"Old")), panel->GetText("OneItem"));
+    THintInfo info;
+    info.HintControl = items;
+    POINT editor = On(items, Node(panel, L"Editor"));
+    info.CursorPos = {editor.x, editor.y};
+    ASSERT_EQ(items->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.HintStr, L"Editor\r\n" + Windows() + L"\\notepad.exe\r\n(" + Windows() + L")");
+    SaveWindowScreenshot(panel->Handle(), kShots, L"panel_items");
+    panel->MainPageControl()->SetActivePage(panel->Page(ppNotes));
+    SaveWindowScreenshot(panel->Handle(), kShots, L"panel_notes");
+    panel->MainPageControl()->SetActivePage(panel->Page(ppItems));
+
+    // Small icons: lower rows, no second lines.
+    panel->ApplySettings([] { Settings->Style->IconSize = 1; });
+    EXPECT_EQ(items->NodeHeight(Node(panel, L"Editor")), 18);
+    EXPECT_EQ(items->NodeHeight(Node(panel, L"Tools")), 18);
+    EXPECT_EQ(notes->NodeHeight(NoteNode(panel, L"Short")), 34);
+    EXPECT_EQ(panel->InfoText(Node(panel, L"Editor")), L"");
+    EXPECT_EQ(panel->InfoText(Node(panel, L"Tools")), L"");
+    EXPECT_EQ(panel->CurrentImages(), SmallSystemImages());
+    SaveWindowScreenshot(panel->Handle(), kShots, L"panel_small_icons");
+
+    // Empty trees tell how to add items, or that there are none.
+    EXPECT_EQ(panel->EmptyText(items), L"");
+    Settings->Items->Clear();
+    Settings->Notes->Clear();
+    EXPECT_EQ(items->TotalCount(), 0);
+    EXPECT_EQ(notes->TotalCount(), 0);
+    EXPECT_EQ(panel->EmptyText(items), panel->GetText("RightclickToAddItems"));
+    EXPECT_EQ(panel->EmptyText(notes), panel->GetText("RightclickToAddItems"));
+    Settings->ReadOnly = true;
+    EXPECT_EQ(panel->EmptyText(items), panel->GetText("NoItemsDefined"));
+    EXPECT_EQ(panel->EmptyText(panel->SearchStringTree()), panel->GetText("EnterSearchMask"));
+    panel->SearchEdit()->SetText(L"pad");
+    EXPECT_EQ(panel->EmptyText(panel->SearchStringTree()), panel->GetText("NoItemsFound"));
+    SaveWindowScreenshot(panel->Handle(), kShots, L"panel_empty");
+    Settings->ReadOnly = false;
+  });
+}
+
+// One row of the keys and mouse: the node focused first, what is posted to
+// the items tree, and what must follow.
+struct TInputCase {
+  const char* Name;
+  const wchar_t* Focused;
+  std::function<void(TMainForm* panel, TBaseVirtualTree* tree)> Input;
+  std::function<void(TMainForm* panel, TBaseVirtualTree* tree, const std::vector<std::wstring>& started)> Check;
+};
+
+TEST_F(PanelTest, AnswersKeysAndTheMouseInTheItemsTree) {
+  const std::wstring probe = kPanelFolder + L"probe.bat";
+  const std::wstring notepad = Windows() + L"\\notepad.exe";
+  using TStarted = std::vector<std::wstring>;
+  auto focused = [](const wchar_t* caption) {
+    return [caption](TMainForm* panel, TBaseVirtualTree* tree, const TStarted&) {
+      EXPECT_EQ(FocusedCaption(panel, tree), caption);
+    };
+  };
+  const TInputCase cases[] = {
+      {"down", L"Tools", [](TMainForm*, TBaseVirtualTree* tree) { Key(tree, VK_DOWN); }, focused(L"Editor")},
+      {"enter on a file", L"Editor", [](TMainForm*, TBaseVirtualTree* tree) { Key(tree, VK_RETURN); },
+       [&](TMainForm*, TBaseVirtualTree*, const TStarted& started) { EXPECT_EQ(started, TStarted{notepad}); }},
+      {"enter on a group", L"Tools", [](TMainForm*, TBaseVirtualTree* tree) { Key(tree, VK_RETURN); },
+       [](TMainForm*, TBaseVirtualTree*, const TStarted& started) { EXPECT_TRUE(started.empty()); }},
+      {"left on a group", L"Tools", [](TMainForm*, TBaseVirtualTree* tree) { Key(tree, VK_LEFT); },
+       [](TMainForm* panel, TBaseVirtualTree* tree, const TStarted&) {
+         EXPECT_FALSE(tree->Expanded(Node(panel, L"Tools")));
+       }},
+      {"double click on a file", L"Probe",
+       [](TMainForm* panel, TBaseVirtualTree* tree) {
+         POINT at = On(tree, Node(panel, L"Probe"));
+         Post(tree, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
+         Post(tree, WM_LBUTTONUP, at);
+         PumpPosted();
+       },
+       [&](TMainForm*, TBaseVirtualTree*, const TStarted& started) { EXPECT_EQ(started, TStarted{probe}); }},
+      {"double click on a group", L"Old",
+       [](TMainForm* panel, TBaseVirtualTree* tree) {
+         POINT at = On(tree, Node(panel, L"Old"));
+         Post(tree, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
+         Post(tree, WM_LBUTTONUP, at);
+         PumpPosted();
+       },
+       [](TMainForm* panel, TBaseVirtualTree* tree, const TStarted& started) {
+         EXPECT_TRUE(tree->Expanded(Node(panel, L"Old")));
+         EXPECT_TRUE(started.empty());
+       }},
+      {"delete", L"Probe", [](TMainForm*, TBaseVirtualTree* tree) { Key(tree, VK_DELETE); },
+       [](TMainForm* panel, TBaseVirtualTree* tree, const TStarted&) {
+         EXPECT_EQ(Item(L"Probe"), nullptr);
+         EXPECT_EQ(Settings->Items->GetCount(), 2);
+         EXPECT_EQ(FocusedCaption(panel, tree), L"Old");
+         EXPECT_TRUE(tree->Selected(tree->FocusedNode()));
+         EXPECT_TRUE(panel->ListChanged());
+       }},
+      {"right button", L"Tools",
+       [](TMainForm* panel, TBaseVirtualTree* tree) {
+         Post(tree, WM_RBUTTONDOWN, On(tree, Node(panel, L"Editor")), MK_RBUTTON);
+         PumpPosted();
+       },
+       [](TMainForm* panel, TBaseVirtualTree* tree, const TStarted&) {
+         EXPECT_TRUE(tree->Selected(Node(panel, L"Editor")));
+         EXPECT_EQ(FocusedCaption(panel, tree), L"Editor");
+       }},
+      {"escape", L"Tools", [](TMainForm*, TBaseVirtualTree* tree) { Key(tree, VK_ESCAPE); },
+       [](TMainForm* panel, TBaseVirtualTree*, const TStarted&) {
+         EXPECT_FALSE(panel->Visible());
+         EXPECT_FALSE(IsWindowVisible(panel->Handle()));
+       }},
+  };
+  for (const TInputCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool escape = std::string(c.Name) == "escape";
+    // The icon only while the panel is hidden: Escape brings it back.
+    WriteFixture(PanelFixtureXml(escape ? "<tray><iconvisibility>1</iconvisibility></tray>\n" : ""));
+    int addsBefore = 0;
+    Run([&](TTestStartApplication* a, TMainForm* panel) {
+      TBaseVirtualTree* tree = panel->FileStringTree();
+      Focus(tree, Node(panel, c.Focused));
+      shell_.Calls.clear();
+      addsBefore = tray_.Count(NIM_ADD);
+      c.Input(panel, tree);
+      c.Check(panel, tree, shell_.Files());
+      if (escape) {
+        EXPECT_TRUE(a->IconVisible());
+        EXPECT_EQ(tray_.Count(NIM_ADD), addsBefore + 1);
+      }
+    });
+  }
+}
+
+TEST_F(PanelTest, RunsBySingleClickOnlyWhenTheMouseStaysPut) {
+  const std::wstring shell = GetSystemFolder() + L"\\cmd.exe";
+  for (bool moved : {false, true}) {
+    for (bool singleClick : {true, false}) {
+      WriteFixture(PanelFixtureXml("<general><singleclick>" + std::string(singleClick ? "True" : "False") +
+                                   "</singleclick></general>\n"));
+      std::vector<std::wstring> started;
+      Run([&](TTestStartApplication*, TMainForm* panel) {
+        TBaseVirtualTree* tree = panel->FileStringTree();
+        POINT at = On(tree, Node(panel, L"Shell"));
+        shell_.Calls.clear();
+        Post(tree, WM_LBUTTONDOWN, at, MK_LBUTTON);
+        POINT nearby{at.x + 2, at.y - 2};
+        Post(tree, WM_MOUSEMOVE, nearby, MK_LBUTTON);
+        if (moved) Post(tree, WM_MOUSEMOVE, {at.x + 3, at.y}, MK_LBUTTON);
+        Post(tree, WM_LBUTTONUP, at);
+        PumpPosted();
+        started = shell_.Files();
+      });
+      bool runs = singleClick && !moved;
+      EXPECT_EQ(started, runs ? std::vector<std::wstring>{shell} : std::vector<std::wstring>{})
+          << "moved " << moved << ", single click " << singleClick;
+    }
+  }
+}
+
+TEST_F(PanelTest, NamesTheFileThatCouldNotBeStarted) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    TBaseVirtualTree* tree = panel->FileStringTree();
+    Focus(tree, Node(panel, L"Probe"));
+    shell_.Answer = 2;
+    Key(tree, VK_RETURN);
+    shell_.Answer = 42;
+  });
+  ASSERT_EQ(boxes_.Calls().size(), 1u);
+  EXPECT_EQ(boxes_.Calls()[0].Caption, L"Error executing file");
+  EXPECT_EQ(boxes_.Calls()[0].Text, L"C:\\orb\\c\\probe.bat could not be executed.");
+}
+
+TEST_F(PanelTest, MirrorsEveryChangeOfTheStartList) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    TVirtualStringTree* tree = panel->FileStringTree();
+    auto* tools = static_cast<TStartFolder*>(Item(L"Tools"));
+    TStartFile* added = TStartFile::Create(tools, L"Added");
+    tools->Add(added);
+    TVirtualNode* node = panel->NodeOf(tree, added);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Parent, Node(panel, L"Tools"));
+    EXPECT_EQ(node->Index, 3u);
+    EXPECT_EQ(tree->FocusedNode(), node);
+    EXPECT_TRUE(tree->Selected(node));
+    tools->Insert(0, TStartFile::Create(tools, L"First"));
+    EXPECT_EQ(FocusedCaption(panel, tree), L"First");
+    EXPECT_EQ(tree->FocusedNode()->Index, 0u);
+    TStartFileFolder* sub = TStartFileFolder::Create(tools, L"Sub");
+    sub->Add(TStartFile::Create(sub, L"Deep"));
+    sub->AutoExpand = true;
+    tools->Insert(2, sub);
+    EXPECT_EQ(tree->GetChild(Node(panel, L"Tools"), 2), Node(panel, L"Sub"));
+    EXPECT_TRUE(tree->Expanded(Node(panel, L"Sub")));
+    EXPECT_NE(Node(panel, L"Deep"), nullptr);
+    // The new group follows the list too.
+    sub->Add(TStartFile::Create(sub, L"Deeper"));
+    EXPECT_EQ(tree->ChildCount(Node(panel, L"Sub")), 2u);
+
+    // A caption repaints, an image is asked again, a removal goes.
+    TPanelNodeData* data = tree->GetNodeData<TPanelNodeData>(Node(panel, L"Editor"));
+    tree->RepaintNode(Node(panel, L"Editor"));
+    static_cast<TStartFile*>(Item(L"Editor"))->SetPath(L"%system%\\cmd.exe");
+    EXPECT_EQ(data->ImageIndex, kImageNotAsked);
+    Item(L"Probe")->SetCaption(L"Renamed");
+    EXPECT_EQ(panel->ItemOf(tree->GetChild(nullptr, 2))->Caption(), L"Renamed");
+    TStartItem* deep = Item(L"Deep");
+    deep->Detach();
+    deep->Free();
+    EXPECT_EQ(tree->ChildCount(Node(panel, L"Sub")), 1u);
+
+    // Sorting exchanges Tools and Old: their nodes swap.
+    Settings->Items->Sort();
+    EXPECT_EQ(Roots(panel), (std::vector<std::wstring>{L"Old", L"Tools", L"Renamed"}));
+
+    // A note's new text measures it again.
+    TVirtualStringTree* notes = panel->NoteStringTree();
+    auto* longNote = static_cast<TStartNote*>(Note(L"Long"));
+    int before = notes->NodeHeight(NoteNode(panel, L"Long"));
+    longNote->SetText(L"short now");
+    EXPECT_LT(notes->NodeHeight(NoteNode(panel, L"Long")), before);
+
+    Settings->Items->Clear();
+    EXPECT_EQ(tree->TotalCount(), 0);
+    EXPECT_TRUE(panel->ListChanged());
+  });
+}
+
+TEST_F(PanelTest, EditsTheNoteOfARequestAndShowsItself) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    auto* longNote = static_cast<TStartNote*>(Note(L"Long"));
+    HWND window = panel->Handle();
+    EXPECT_EQ(WM_EDITNOTE, 0x8050u);
+    panel->Close();
+    ASSERT_FALSE(panel->Visible());
+    PostMessageW(window, WM_EDITNOTE, static_cast<WPARAM>(longNote->Id()), 0);
+    PumpPosted();
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(edits_.Items, (std::vector<TStartItem*>{longNote}));
+
+    // An unknown note only shows the panel; the system's own message 0x50
+    // does neither.
+    panel->Close();
+    PostMessageW(window, WM_EDITNOTE, static_cast<WPARAM>(NextStartNoteId() + 5), 0);
+    PumpPosted();
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(edits_.Items.size(), 1u);
+    panel->Close();
+    PostMessageW(window, 0x50, static_cast<WPARAM>(longNote->Id()), 0);
+    PumpPosted();
+    EXPECT_FALSE(panel->Visible());
+    EXPECT_EQ(edits_.Items.size(), 1u);
+
+    // Enter and a double click on a note edit it as well.
+    panel->Show();
+    panel->MainPageControl()->SetActivePage(panel->Page(ppNotes));
+    TBaseVirtualTree* notes = panel->NoteStringTree();
+    notes->SetFocus();
+    Focus(notes, NoteNode(panel, L"Short"));
+    Key(notes, VK_RETURN);
+    POINT at = On(notes, NoteNode(panel, L"Short"));
+    Post(notes, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
+    Post(notes, WM_LBUTTONUP, at);
+    PumpPosted();
+    EXPECT_EQ(edits_.Items, (std::vector<TStartItem*>{longNote, Note(L"Short"), Note(L"Short")}));
+    Key(notes, VK_DELETE);
+    EXPECT_EQ(Note(L"Short"), nullptr);
+    EXPECT_EQ(FocusedCaption(panel, notes), L"Long");
+  });
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <string>
@@ -483,6 +484,211 @@ TEST_F(PanelTest, EditsTheNoteOfARequestAndShowsItself) {
     EXPECT_EQ(Note(L"Short"), nullptr);
     EXPECT_EQ(FocusedCaption(panel, notes), L"Long");
   });
+}
+
+// An installation object over a program file whose last bytes say how it
+// runs, in place of the test program's own while it lives.
+class TInstallationStandIn {
+ public:
+  explicit TInstallationStandIn(const std::string& trailer) {
+    WriteAll(file_, "MZ program image " + trailer);
+    previous_ = SetApplicationInstallation(TApplicationInstallation::Create(nullptr, std::vector<std::wstring>{file_}));
+  }
+  ~TInstallationStandIn() {
+    TApplicationInstallation* own = SetApplicationInstallation(previous_);
+    FreeAndNil(own);
+    DeleteFileW(file_.c_str());
+  }
+  const std::wstring& File() const { return file_; }
+
+ private:
+  std::wstring file_ = std::wstring(L"" TEST_BINARY_DIR) + L"\\stand-in.exe";
+  TApplicationInstallation* previous_ = nullptr;
+};
+
+TEST(PanelMenuStates, OfferWhatThePageAndTheSelectionAllow) {
+  auto visibleOf = [](const TPanelMenuContext& context, std::initializer_list<const char*> names) {
+    std::vector<std::string> shown;
+    std::map<std::string, TMenuEntryState> states = PanelMenuStates(context);
+    for (const char* name : names) {
+      if (states[name].Visible) shown.push_back(name);
+    }
+    return shown;
+  };
+  const auto editEntries = {"Run3",     "Runas2",        "Opencontainingfolder2", "Visitwebsite2", "Addfile2",
+                            "Addfolder2", "Addnote2",    "Addgroup3",  "Addseparator1", "Remove3",  "Cut1",
+                            "Copy1",    "Paste1",        "Edit4",      "Properties1",   "Sort1"};
+  // On the search page the Edit menu only runs and opens.
+  TPanelMenuContext search{ppSearch, psFile};
+  EXPECT_EQ(visibleOf(search, editEntries),
+            (std::vector<std::string>{"Run3", "Runas2", "Opencontainingfolder2", "Properties1"}));
+  EXPECT_FALSE(PanelMenuStates({ppInfo})["Edit3"].Visible);
+  // A read-only file leaves only what changes nothing.
+  TPanelMenuContext readOnly{ppItems, psGroup};
+  readOnly.ReadOnly = true;
+  EXPECT_EQ(visibleOf(readOnly, editEntries), (std::vector<std::string>{"Run3", "Copy1"}));
+  std::map<std::string, TMenuEntryState> states = PanelMenuStates(readOnly);
+  EXPECT_EQ(states["Settings4"], (TMenuEntryState{true, false}));
+  EXPECT_EQ(states["Scanforexecutables1"].Visible, false);
+  EXPECT_EQ(states["Run3"].Enabled, true);
+  EXPECT_EQ(states["Copy1"].Enabled, true);
+  // Notes.
+  TPanelMenuContext note{ppNotes, psNote};
+  EXPECT_EQ(visibleOf(note, editEntries),
+            (std::vector<std::string>{"Addnote2", "Addgroup3", "Addseparator1", "Remove3", "Edit4"}));
+  states = PanelMenuStates(note);
+  EXPECT_EQ(states["Edit2"], (TMenuEntryState{true, true}));
+  EXPECT_EQ(states["Edit1"], (TMenuEntryState{true, false}));
+  EXPECT_EQ(states["Run1"].Enabled, false);
+  // A separator is an item: it can be cut, copied and removed, not run.
+  states = PanelMenuStates({ppItems, psSeparator});
+  EXPECT_EQ(states["Cut1"].Enabled, true);
+  EXPECT_EQ(states["Remove3"].Enabled, true);
+  EXPECT_EQ(states["Run3"].Enabled, false);
+  EXPECT_EQ(states["Edit4"].Enabled, false);
+  // Nothing selected.
+  states = PanelMenuStates({ppItems, psNone});
+  EXPECT_EQ(states["Copy2"], (TMenuEntryState{true, false}));
+  EXPECT_EQ(states["Paste2"], (TMenuEntryState{true, false}));
+  EXPECT_EQ(states["Runas1"].Visible, false);
+  TPanelMenuContext clipboard{ppItems, psNone};
+  clipboard.ClipboardHasItems = true;
+  EXPECT_TRUE(PanelMenuStates(clipboard)["Paste1"].Enabled);
+  TPanelMenuContext website{ppItems, psFile};
+  website.Website = true;
+  EXPECT_TRUE(PanelMenuStates(website)["Visitwebsite1"].Visible);
+  EXPECT_FALSE(PanelMenuStates({ppItems, psFile})["Visitwebsite2"].Visible);
+  TPanelMenuContext local;
+  EXPECT_FALSE(PanelMenuStates(local)["Uninstall1"].Visible);
+  local.InstalledLocally = true;
+  EXPECT_TRUE(PanelMenuStates(local)["Uninstall1"].Visible);
+  TPanelMenuContext exiting;
+  exiting.CloseMode = 2;
+  EXPECT_FALSE(PanelMenuStates(exiting)["Close1"].Visible);
+}
+
+TEST_F(PanelTest, OpensItsMenusByThePageTheSelectionAndTheFile) {
+  TInstallationStandIn portable("PORTABLE");
+  ASSERT_EQ(ApplicationInstallation()->Mode(), vimPortable);
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    Settings->Notes->Add(TStartSeparator::Create(Settings->Notes, L"-"));
+    TVirtualStringTree* search = panel->SearchStringTree();
+    for (const wchar_t* caption : {L"Editor", L"Tools", L"Probe"}) {
+      TVirtualNode* node = search->AddChild(nullptr);
+      *search->GetNodeData<TPanelNodeData>(node) = {Item(caption), kImageNotAsked};
+    }
+    // Every entry of a menu with its visibility and enabling.
+    auto entriesOf = [](TMenuItem* root) {
+      std::map<std::string, TMenuEntryState> entries;
+      for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        std::wstring name = item->Name();
+        if (!item->IsLine()) entries[std::string(name.begin(), name.end())] = {item->Visible, item->Enabled};
+      }
+      return entries;
+    };
+    struct TSelection {
+      TPanelPage Page;
+      TPanelSelection Kind;
+      const wchar_t* Caption;  // nullptr: nothing focused
+    } selections[] = {
+        {ppItems, psFile, L"Editor"},    {ppItems, psGroup, L"Tools"},  {ppItems, psSeparator, L"-"},
+        {ppItems, psNone, nullptr},      {ppSearch, psFile, L"Editor"}, {ppSearch, psGroup, L"Tools"},
+        {ppSearch, psNone, nullptr},     {ppNotes, psNote, L"Short"},   {ppNotes, psGroup, L"Desk"},
+        {ppNotes, psSeparator, L"-"},    {ppNotes, psNone, nullptr},    {ppInfo, psNone, nullptr},
+    };
+    HWND window = panel->Handle();
+    for (bool readOnly : {false, true}) {
+      for (const TSelection& selection : selections) {
+        SCOPED_TRACE(testing::Message() << "page " << selection.Page << ", selection " << selection.Kind << ", read-only "
+                                        << readOnly);
+        Settings->ReadOnly = readOnly;
+        // Chosen as the user chooses a tab.
+        HWND tabs = panel->MainPageControl()->Handle();
+        SendMessageW(tabs, TCM_SETCURSEL, panel->Page(selection.Page)->TabIndex(), 0);
+        NMHDR header{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)), static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageW(window, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+        ASSERT_EQ(panel->ActivePanelPage(), selection.Page);
+        TVirtualStringTree* tree = selection.Page == ppItems    ? panel->FileStringTree()
+                                   : selection.Page == ppSearch ? panel->SearchStringTree()
+                                   : selection.Page == ppNotes  ? panel->NoteStringTree()
+                                                                : nullptr;
+        if (tree) {
+          tree->SetFocus();
+          TVirtualNode* node = nullptr;
+          if (selection.Caption) {
+            TStartFolder* root = selection.Page == ppNotes ? static_cast<TStartFolder*>(Settings->Notes)
+                                                           : static_cast<TStartFolder*>(Settings->Items);
+            node = panel->NodeOf(tree, Find(root, selection.Caption));
+            ASSERT_NE(node, nullptr);
+          }
+          tree->SetFocusedNode(node);
+        }
+        TPanelMenuContext expected{selection.Page, selection.Kind};
+        expected.ReadOnly = readOnly;
+        std::map<std::string, TMenuEntryState> want = PanelMenuStates(expected);
+        auto check = [&](TMenuItem* root) {
+          for (const auto& [name, state] : entriesOf(root)) {
+            if (want.count(name)) {
+              EXPECT_EQ(state, want[name]) << name;
+            }
+          }
+        };
+        for (const wchar_t* top : {L"File1", L"Edit3", L"Setup1"}) {
+          TMenuItem* entry = panel->MenuEntry(top);
+          SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(entry->Handle()), 0);
+          check(entry);
+        }
+        EXPECT_EQ(panel->MenuEntry(L"Edit3")->Visible, selection.Page != ppInfo);
+        for (TPopupMenu* menu : {panel->FileListPopupMenu(), panel->NoteListPopupMenu(), panel->SearchListPopupMenu()}) {
+          menu->OnPopup(menu);
+          check(menu->Items());
+        }
+      }
+    }
+    Settings->ReadOnly = false;
+    EXPECT_FALSE(panel->MenuEntry(L"Uninstall1")->Visible);
+  });
+}
+
+TEST_F(PanelTest, ShowsTheDriveItRunsFromWhenPortable) {
+  for (const char* trailer : {"PORTABLE", "LOCALAPP"}) {
+    TInstallationStandIn installation(trailer);
+    WriteFixture(PanelFixtureXml());
+    Run([&](TTestStartApplication*, TMainForm* panel) {
+      TTabSheet* info = panel->Page(ppInfo);
+      if (std::string(trailer) == "LOCALAPP") {
+        EXPECT_FALSE(info->TabVisible());
+        HWND window = panel->Handle();
+        SendMessageW(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(panel->MenuEntry(L"Setup1")->Handle()), 0);
+        EXPECT_TRUE(panel->MenuEntry(L"Uninstall1")->Visible);
+        return;
+      }
+      ASSERT_TRUE(info->TabVisible());
+      auto annexes = [] {
+        ULARGE_INTEGER freeToCaller{}, total{}, free{};
+        GetDiskFreeSpaceExW(L"Z:\\", &freeToCaller, &total, &free);
+        return std::vector<std::wstring>{FormatByteSize(static_cast<int64_t>(total.QuadPart)),
+                                         FormatByteSize(static_cast<int64_t>(freeToCaller.QuadPart))};
+      };
+      std::vector<std::wstring> before = annexes();
+      HWND tabs = panel->MainPageControl()->Handle();
+      SendMessageW(tabs, TCM_SETCURSEL, info->TabIndex(), 0);
+      NMHDR header{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)), static_cast<UINT>(TCN_SELCHANGE)};
+      SendMessageW(panel->Handle(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+      std::vector<std::wstring> after = annexes();
+      EXPECT_EQ(panel->DriveLabel()->Caption(), L"Drive Z:");
+      std::vector<std::wstring> shown{panel->DriveSizeLabel()->Annex(), panel->DriveFreeSpaceLabel()->Annex()};
+      EXPECT_TRUE(shown == before || shown == after) << shown[0] << " " << shown[1] << " / " << before[1];
+      EXPECT_FALSE(panel->DriveFileSystemLabel()->Annex().empty());
+      EXPECT_FALSE(panel->MenuEntry(L"Edit3")->Visible);
+      EXPECT_EQ(panel->DriveSizeLabel()->Width(), info->Width() - 16);
+      SaveWindowScreenshot(panel->Handle(), kShots, L"panel_info");
+      // The page chosen last comes back at the next start.
+      panel->Close();
+      EXPECT_EQ(Settings->Panel->PageIndex, ppInfo);
+    });
+  }
 }
 
 }  // namespace

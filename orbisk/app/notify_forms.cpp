@@ -105,10 +105,14 @@ TNotifyForm::TNotifyForm(TComponent* owner) : TForm(owner) {
 
   languages_ = TVelmarLanguages::Create(this);
   languages_->SetName(L"Languages");
-  languages_->Languages()->Add("english");
-  languages_->Texts()->Add("Remindes", {L"%s reminds of one item"});
-  languages_->Texts()->Add("RemindesMulti", {L"%s reminds of %d items"});
-  languages_->Texts()->Add("Yesterday", {L"Yesterday"});
+  for (const char* language : {"english", "german", "chinese"}) languages_->Languages()->Add(language);
+  // The designed (English) value, German, Chinese.
+  languages_->Properties()->Add("CloseLink.Caption", {L"", L"Schlie\u00DFen", L"\u5173\u95ED"});
+  languages_->Texts()->Add("Remindes",
+                           {L"%s reminds of one item", L"%s erinnert an einen Eintrag", L"%s \u63D0\u9192\u60A8\u4E00\u4E2A\u9879\u76EE"});
+  languages_->Texts()->Add("RemindesMulti", {L"%s reminds of %d items", L"%s erinnert an %d Eintr\u00E4ge",
+                                             L"%s \u63D0\u9192\u60A8 %d \u4E2A\u9879\u76EE"});
+  languages_->Texts()->Add("Yesterday", {L"Yesterday", L"Gestern", L"\u6628\u5929"});
 }
 
 TNotifyForm::~TNotifyForm() = default;

@@ -118,13 +118,16 @@ void TFont::Assign(TPersistent* source) {
   bool same = name_ == other->name_ && height_ == other->height_ && color_ == other->color_ &&
               style_ == other->style_ && charset_ == other->charset_ && pitch_ == other->pitch_;
   if (same) return;
+  // The colour is no part of the font object: a change of it alone keeps it.
+  bool sameObject = name_ == other->name_ && height_ == other->height_ && style_ == other->style_ &&
+                    charset_ == other->charset_ && pitch_ == other->pitch_;
   name_ = other->name_;
   height_ = other->height_;
   color_ = other->color_;
   style_ = other->style_;
   charset_ = other->charset_;
   pitch_ = other->pitch_;
-  FreeHandle();
+  if (!sameObject) FreeHandle();
   Changed();
 }
 

@@ -224,4 +224,15 @@ TEST_F(NotifyFormTest, PlaysTheSoundOfTheSettings) {
   EXPECT_EQ(sounds_, (std::vector<std::wstring>{L"C:\\sounds\\ding.wav"}));
 }
 
+TEST_F(NotifyFormTest, SpeaksTheGlobalLanguage) {
+  SetGlobalLanguage("german");
+  form_->AddReminder(Note(L"Call Bob"), At(2024, 3, 2, 18, 0), now_);
+  form_->AddReminder(Note(L"Call Bob again"), At(2024, 3, 3, 9, 0), now_);
+  EXPECT_EQ(form_->CloseLink()->Caption(), L"Schlie\u00DFen");
+  EXPECT_EQ(form_->Links()[0]->CaptionSuffix(), L"Gestern 18:00");
+  EXPECT_EQ(form_->MessageLabel()->Caption(), L"Orbisk erinnert an 2 Eintr\u00E4ge");
+  SetGlobalLanguage("");
+  EXPECT_EQ(form_->CloseLink()->Caption(), L"Close");
+}
+
 }  // namespace

@@ -107,6 +107,14 @@ class PanelTest : public ::testing::Test {
   static void Post(TBaseVirtualTree* tree, UINT msg, POINT at, WPARAM keys = 0) {
     PostMessageW(tree->Handle(), msg, keys, MAKELPARAM(at.x, at.y));
   }
+  // A double click on the row of the item with that caption.
+  static void DoubleClick(TMainForm* panel, TBaseVirtualTree* tree, const std::wstring& caption) {
+    TStartItem* item = Item(caption);
+    POINT at = On(tree, panel->NodeOf(tree, item ? item : Note(caption)));
+    Post(tree, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
+    Post(tree, WM_LBUTTONUP, at);
+    PumpPosted();
+  }
   std::vector<std::wstring> Roots(TMainForm* panel) {
     std::vector<std::wstring> roots;
     TBaseVirtualTree* tree = panel->FileStringTree();
@@ -286,21 +294,9 @@ TEST_F(PanelTest, AnswersKeysAndTheMouseInTheItemsTree) {
        [](TMainForm* panel, TBaseVirtualTree* tree, const TStarted&) {
          EXPECT_FALSE(tree->Expanded(Node(panel, L"Tools")));
        }},
-      {"double click on a file", L"Probe",
-       [](TMainForm* panel, TBaseVirtualTree* tree) {
-         POINT at = On(tree, Node(panel, L"Probe"));
-         Post(tree, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
-         Post(tree, WM_LBUTTONUP, at);
-         PumpPosted();
-       },
+      {"double click on a file", L"Probe", [](TMainForm* panel, TBaseVirtualTree* tree) { DoubleClick(panel, tree, L"Probe"); },
        [&](TMainForm*, TBaseVirtualTree*, const TStarted& started) { EXPECT_EQ(started, TStarted{probe}); }},
-      {"double click on a group", L"Old",
-       [](TMainForm* panel, TBaseVirtualTree* tree) {
-         POINT at = On(tree, Node(panel, L"Old"));
-         Post(tree, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
-         Post(tree, WM_LBUTTONUP, at);
-         PumpPosted();
-       },
+      {"double click on a group", L"Old", [](TMainForm* panel, TBaseVirtualTree* tree) { DoubleClick(panel, tree, L"Old"); },
        [](TMainForm* panel, TBaseVirtualTree* tree, const TStarted& started) {
          EXPECT_TRUE(tree->Expanded(Node(panel, L"Old")));
          EXPECT_TRUE(started.empty());
@@ -475,10 +471,7 @@ TEST_F(PanelTest, EditsTheNoteOfARequestAndShowsItself) {
     notes->SetFocus();
     Focus(notes, NoteNode(panel, L"Short"));
     Key(notes, VK_RETURN);
-    POINT at = On(notes, NoteNode(panel, L"Short"));
-    Post(notes, WM_LBUTTONDBLCLK, at, MK_LBUTTON);
-    Post(notes, WM_LBUTTONUP, at);
-    PumpPosted();
+    DoubleClick(panel, notes, L"Short");
     EXPECT_EQ(edits_.Items, (std::vector<TStartItem*>{longNote, Note(L"Short"), Note(L"Short")}));
     Key(notes, VK_DELETE);
     EXPECT_EQ(Note(L"Short"), nullptr);
@@ -689,6 +682,66 @@ TEST_F(PanelTest, ShowsTheDriveItRunsFromWhenPortable) {
       EXPECT_EQ(Settings->Panel->PageIndex, ppInfo);
     });
   }
+}
+
+TEST_F(PanelTest, OpensTheRememberedPageUnlessItIsHidden) {
+  struct TCase {
+    const char* Xml;
+    TPanelPage Page;
+  } cases[] = {
+      {"<panel><pageindex>2</pageindex></panel>", ppNotes},
+      {"<panel><pageindex>1</pageindex></panel>", ppSearch},
+      {"<panel><pageindex>2</pageindex></panel><note><visible>False</visible></note>", ppItems},
+      {"<panel><pageindex>3</pageindex></panel>", ppItems},  // not portable: no drive page
+      {"<panel><pageindex>9</pageindex></panel>", ppItems},
+      {"<panel><pageindex>-1</pageindex></panel>", ppItems},
+  };
+  for (const TCase& c : cases) {
+    WriteFixture(PanelFixtureXml(c.Xml));
+    Run([&](TTestStartApplication*, TMainForm* panel) {
+      EXPECT_EQ(panel->ActivePanelPage(), c.Page) << c.Xml;
+      EXPECT_TRUE(IsWindowVisible(panel->Page(c.Page)->Handle())) << c.Xml;
+    });
+  }
+}
+
+TEST_F(PanelTest, SavesAChangedListWhenItCloses) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    Focus(panel->FileStringTree(), Node(panel, L"Probe"));
+    Key(panel->FileStringTree(), VK_DELETE);
+    EXPECT_EQ(ReadAll(kPanelFolder + L"s.xml").find("Probe") != std::string::npos, true);
+    panel->Close();
+    EXPECT_FALSE(panel->ListChanged());
+    EXPECT_EQ(ReadAll(kPanelFolder + L"s.xml").find("Probe"), std::string::npos);
+  });
+}
+
+TEST_F(PanelTest, KeepsItsSizeWhenAskedToAndShowsTheBackgroundPicture) {
+  TObjectPtr<TBitmap> picture(TBitmap::Create());
+  picture->SetSize(16, 8);
+  picture->SaveToFile(kPanelFolder + L"back.bmp");
+  WriteFixture(PanelFixtureXml("<panel><staticsize>True</staticsize></panel><style><backgroundimage>back.bmp</backgroundimage></style>"));
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    TVirtualStringTree* tree = panel->FileStringTree();
+    EXPECT_TRUE(tree->PaintOptions().Contains(toShowBackground));
+    EXPECT_EQ(tree->Background()->Width(), 16);
+    EXPECT_FALSE(panel->NoteStringTree()->PaintOptions().Contains(toShowBackground));
+    int width = panel->Width();
+    SetWindowPos(panel->Handle(), nullptr, 0, 0, width + 50, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(panel->Width(), width);
+    // A picture that cannot be read switches the background off.
+    panel->ApplySettings([] {
+      Settings->Style->BackgroundImage = "missing.png";
+      Settings->Panel->StaticSize = false;
+    });
+    EXPECT_FALSE(tree->PaintOptions().Contains(toShowBackground));
+    SetWindowPos(panel->Handle(), nullptr, 0, 0, width + 50, 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(panel->Width(), width + 50);
+    // Never smaller than 200 x 300.
+    SetWindowPos(panel->Handle(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(panel->Width(), 200);
+    EXPECT_EQ(panel->Height(), 300);
+  });
 }
 
 }  // namespace

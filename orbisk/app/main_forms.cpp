@@ -365,8 +365,9 @@ void TMainForm::ApplySettings(const std::function<void()>& procedure) {
     tray->UpdateTrayIcon();
     tray->SetIconVisible(Settings->Tray->IconVisibility == 0);
   }
+  // A page that lost its tab has handed over to another one.
   UpdatePages();
-  if (!mainPageControl_->ActivePage()) SelectPage(ppItems);
+  SelectPage(mainPageControl_->ActivePageIndex());
   SaveSettings();
   listChanged_ = false;
   UpdateHotKeys(panelHotKey_, trayMenuHotKey_, *Settings->Panel, *Settings->Tray);

@@ -246,6 +246,13 @@ TEST_F(PanelTest, ShowsTheStartListAndTheNotesWithTheirHeights) {
     EXPECT_EQ(panel->InfoText(Node(panel, L"Editor")), L"");
     EXPECT_EQ(panel->InfoText(Node(panel, L"Tools")), L"");
     EXPECT_EQ(panel->CurrentImages(), SmallSystemImages());
+    // Pages that lose their tab hand over to the items page.
+    panel->MainPageControl()->SetActivePage(panel->Page(ppNotes));
+    panel->ApplySettings([] { Settings->Note->Visible = false; });
+    EXPECT_FALSE(panel->Page(ppNotes)->TabVisible());
+    EXPECT_EQ(panel->ActivePanelPage(), ppItems);
+    panel->ApplySettings([] { Settings->Note->Visible = true; });
+    EXPECT_TRUE(panel->Page(ppNotes)->TabVisible());
     SaveWindowScreenshot(panel->Handle(), kShots, L"panel_small_icons");
 
     // Empty trees tell how to add items, or that there are none.

@@ -38,3 +38,9 @@ TApplicationInstallation* ApplicationInstallation() {
 }
 
 void FreeApplicationInstallation() { FreeAndNil(installation); }
+
+TApplicationInstallation* SetApplicationInstallation(TApplicationInstallation* replacement) {
+  TApplicationInstallation* previous = installation;
+  installation = replacement;
+  return previous;
+}

@@ -33,3 +33,7 @@ class TApplicationInstallation : public TVelmarInstallation {
 // end of the program).
 TApplicationInstallation* ApplicationInstallation();
 void FreeApplicationInstallation();
+// Puts another installation object in place of the program's (a test's,
+// made over a file of its own) and answers the one before, which the
+// caller then owns; nullptr makes the next use build it again.
+TApplicationInstallation* SetApplicationInstallation(TApplicationInstallation* replacement);

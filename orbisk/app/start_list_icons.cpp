@@ -14,22 +14,10 @@ namespace {
 // The index of "start menu programs" in the special-folder icon table.
 constexpr int kProgramsFolderIcon = 1;
 
-// "C:" of a drive path, "\\server\share" of a network path, else empty.
-std::wstring DrivePart(const std::wstring& path) {
-  if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2);
-  if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-    size_t share = path.find(L'\\', 2);
-    if (share == std::wstring::npos) return path;
-    size_t end = path.find(L'\\', share + 1);
-    return path.substr(0, end);
-  }
-  return {};
-}
-
 }  // namespace
 
 std::wstring TStartFile::ExpandPlaceholders(const std::wstring& text, const std::wstring& baseFolder) {
-  std::wstring result = WideReplaceText(text, L"%pdrive%", DrivePart(baseFolder));
+  std::wstring result = WideReplaceText(text, L"%pdrive%", ExtractFileDrive(baseFolder));
   result = WideReplaceText(result, L"%windows%", GetWindowsFolder());
   result = WideReplaceText(result, L"%system%", GetSystemFolder());
   return WideReplaceText(result, L"%temp%", ExcludeTrailingPathDelimiter(GetTempFolder()));

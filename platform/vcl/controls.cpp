@@ -8,6 +8,7 @@
 
 #include "vcl/exceptions.h"
 #include "vcl/forms.h"
+#include "vcl/menus.h"
 #include "vcl/text_utils.h"
 
 LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -101,9 +102,30 @@ LRESULT CALLBACK ControlWindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM 
   return message.Result;
 }
 
+// TSizeConstraints
+
+void TSizeConstraints::Apply(int& width, int& height) const {
+  if (MaxWidth > 0 && width > MaxWidth) width = MaxWidth;
+  if (MaxHeight > 0 && height > MaxHeight) height = MaxHeight;
+  if (MinWidth > 0 && width < MinWidth) width = MinWidth;
+  if (MinHeight > 0 && height < MinHeight) height = MinHeight;
+}
+
+void TSizeConstraints::Assign(TPersistent* source) {
+  if (auto* other = dynamic_cast<TSizeConstraints*>(source)) {
+    MinWidth = other->MinWidth;
+    MinHeight = other->MinHeight;
+    MaxWidth = other->MaxWidth;
+    MaxHeight = other->MaxHeight;
+    return;
+  }
+  inherited::Assign(source);
+}
+
 // TControl
 
-TControl::TControl(TComponent* owner) : TComponent(owner), font_(TFont::Create()) {
+TControl::TControl(TComponent* owner)
+    : TComponent(owner), font_(TFont::Create()), constraints_(TSizeConstraints::Create()) {
   WindowProc = MakeMethod<&TControl::WndProc>(this);
   font_->OnChange = MakeMethod<&TControl::FontChanged>(this);
   ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
@@ -116,7 +138,25 @@ TControl::~TControl() {
   }
   Application.ControlDestroyed(this);
   if (parent_) parent_->RemoveControl(this);
+  constraints_->Free();
   font_->Free();
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) {
+  popupMenu_ = menu;
+  if (menu) menu->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+  inherited::Notification(component, operation);
+  if (operation == opRemove && component == popupMenu_) popupMenu_ = nullptr;
+}
+
+bool TControl::CanResize(int& newWidth, int& newHeight) {
+  bool resize = true;
+  if (OnCanResize) OnCanResize(this, newWidth, newHeight, resize);
+  if (resize) constraints_->Apply(newWidth, newHeight);
+  return resize;
 }
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -168,9 +208,11 @@ void TControl::HandleMouseMessage(TMessage& message) {
   int x = GET_X_LPARAM(message.LParam);
   int y = GET_Y_LPARAM(message.LParam);
   TShiftState shift = MouseShiftState(message.WParam);
+  if (message.Msg != WM_MOUSEMOVE) Application.CancelHint();
   switch (message.Msg) {
     case WM_MOUSEMOVE:
       Application.NoteMouseControl(this);
+      Application.HintMouseMessage(this, {x, y});
       MouseMove(shift, x, y);
       return;
     case WM_LBUTTONDOWN:
@@ -231,6 +273,10 @@ void TControl::StoreBounds(int left, int top, int width, int height) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  if ((width != width_ || height != height_) && !CanResize(width, height)) {
+    width = width_;
+    height = height_;
+  }
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   bool resized = width != width_ || height != height_;
   Invalidate();
@@ -587,6 +633,10 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
     TControl::SetBounds(left, top, width, height);
     return;
   }
+  if ((width != width_ || height != height_) && !CanResize(width, height)) {
+    width = width_;
+    height = height_;
+  }
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
   SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -728,6 +778,11 @@ void TWinControl::HandleKeyNotification(TMessage& message) {
   message.Result = 0;
   if (message.Msg != CN_KEYDOWN && message.Msg != CN_SYSKEYDOWN) return;
   WORD key = static_cast<WORD>(message.WParam);
+  // The form's menu bar sees its shortcuts before the control does.
+  if (TCustomForm* form = GetParentForm(); form && form->IsShortCut(key, KeyboardShiftState(message.LParam))) {
+    message.Result = 1;
+    return;
+  }
   LRESULT mask = 0;
   switch (key) {
     case VK_TAB:
@@ -953,6 +1008,16 @@ void TWinControl::WndProc(TMessage& message) {
       }
       break;
     }
+    case WM_CONTEXTMENU:
+      if (TPopupMenu* menu = PopupMenu()) {
+        TPoint at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+        if (at.X == -1 && at.Y == -1) at = ClientOrigin();
+        menu->PopupComponent = this;
+        menu->Popup(at.X, at.Y);
+        message.Result = 0;
+        return;
+      }
+      break;
     case WM_NCDESTROY: {
       HWND window = handle_;
       DefaultHandler(message);

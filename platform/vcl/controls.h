@@ -105,6 +105,30 @@ TShiftState KeyboardShiftState(LPARAM keyData);
 class TWinControl;
 class TCustomForm;
 class TControlCanvas;
+class TPopupMenu;
+
+// The smallest and largest size a control may take; 0 leaves a side free.
+class TSizeConstraints : public TPersistent {
+  VCL_CLASS(TSizeConstraints, TPersistent)
+ public:
+  int MinWidth = 0;
+  int MinHeight = 0;
+  int MaxWidth = 0;
+  int MaxHeight = 0;
+  // Width and Height brought within the limits.
+  void Apply(int& width, int& height) const;
+  void Assign(TPersistent* source) override;
+
+  static void DeclareProperties(TPropertyBuilder<TSizeConstraints>& p) {
+    p.Property("MaxHeight", &TSizeConstraints::MaxHeight).Default(0);
+    p.Property("MaxWidth", &TSizeConstraints::MaxWidth).Default(0);
+    p.Property("MinHeight", &TSizeConstraints::MinHeight).Default(0);
+    p.Property("MinWidth", &TSizeConstraints::MinWidth).Default(0);
+  }
+};
+
+// Asked before a control takes a new size; Resize false keeps the old one.
+using TCanResizeEvent = TMethodPointer<void(TObject* sender, int& newWidth, int& newHeight, bool& resize)>;
 
 class TControl : public TComponent {
   VCL_CLASS(TControl, TComponent)
@@ -180,6 +204,12 @@ class TControl : public TComponent {
   TAlign Align() const { return align_; }
   void SetAlign(TAlign align);
   TControlStyle ControlStyle;
+  // Every new size is kept within these.
+  TSizeConstraints* Constraints() const { return constraints_; }
+  void SetConstraints(TSizeConstraints* constraints) { constraints_->Assign(constraints); }
+  // OnCanResize's answer for a new size (which it may change), then the
+  // constraints; false keeps the size the control has.
+  virtual bool CanResize(int& newWidth, int& newHeight);
 
   bool MouseCapture() const;
   void SetMouseCapture(bool capture);
@@ -197,6 +227,13 @@ class TControl : public TComponent {
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
   TNotifyEvent OnResize;
+  TCanResizeEvent OnCanResize;
+  // Opens on the control's context-menu request (the right button's
+  // release, the menu key) at the mouse, or at the client origin for a
+  // request by the keyboard.
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu);
+  void Notification(TComponent* component, TOperation operation) override;
 
   virtual void Click();
   virtual void DblClick();
@@ -205,6 +242,7 @@ class TControl : public TComponent {
     p.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
     p.Property("Caption", &TControl::Caption, &TControl::SetCaption);
     p.Property("Color", &TControl::Color, &TControl::SetColor);
+    p.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
     p.Property("Cursor", &TControl::Cursor, &TControl::SetCursor).Default(crDefault);
     p.Property("Enabled", &TControl::Enabled, &TControl::SetEnabled).Default(true);
     p.Property("Font", &TControl::Font, &TControl::SetFont);
@@ -241,6 +279,8 @@ class TControl : public TComponent {
   TWinControl* parent_ = nullptr;
   bool enabled_ = true;
   TFont* font_;
+  TSizeConstraints* constraints_;
+  TPopupMenu* popupMenu_ = nullptr;
   bool parentFont_ = true;
   bool applyingParentFont_ = false;
   TColor color_ = clBtnFace;

@@ -34,6 +34,17 @@ std::wstring ExtractFileName(const std::wstring& fileName) {
   return d == std::wstring::npos ? fileName : fileName.substr(d + 1);
 }
 
+std::wstring ExtractFileDrive(const std::wstring& fileName) {
+  if (fileName.size() >= 2 && fileName[1] == L':') return fileName.substr(0, 2);
+  if (fileName.size() >= 2 && fileName[0] == L'\\' && fileName[1] == L'\\') {
+    size_t share = fileName.find(L'\\', 2);
+    if (share == std::wstring::npos) return fileName;
+    size_t end = fileName.find(L'\\', share + 1);
+    return fileName.substr(0, end);
+  }
+  return {};
+}
+
 std::wstring ExtractFileExt(const std::wstring& fileName) {
   size_t e = ExtensionStart(fileName);
   return e == std::wstring::npos ? std::wstring() : fileName.substr(e);

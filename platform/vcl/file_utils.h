@@ -7,6 +7,8 @@
 // "C:\t\s.xml"); empty when the path names no folder.
 std::wstring ExtractFilePath(const std::wstring& fileName);
 std::wstring ExtractFileName(const std::wstring& fileName);
+// "C:" of a drive path, "\\server\share" of a network path, else empty.
+std::wstring ExtractFileDrive(const std::wstring& fileName);
 // The extension with its dot; empty when the name has none.
 std::wstring ExtractFileExt(const std::wstring& fileName);
 // Replaces the extension (or appends one when there is none).

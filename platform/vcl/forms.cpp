@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/exceptions.h"
+#include "vcl/menus.h"
 #include "vcl/message_box.h"
 #include "vcl/text_utils.h"
 
@@ -134,6 +135,32 @@ void TCustomForm::SetFormStyle(TFormStyle style) {
   }
 }
 
+void TCustomForm::SetMenu(TMainMenu* menu) {
+  if (menu == menu_) return;
+  if (menu_) menu_->Form = nullptr;
+  menu_ = menu;
+  if (menu_) {
+    menu_->Form = this;
+    menu_->FreeNotification(this);
+  }
+  if (HandleAllocated()) {
+    ::SetMenu(handle_, menu_ ? menu_->Handle() : nullptr);
+    if (menu_) menu_->Rebuild();
+  }
+}
+
+bool TCustomForm::IsShortCut(WORD key, TShiftState shift) {
+  return menu_ && menu_->IsShortCut(ShortCut(key, shift));
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+  inherited::Notification(component, operation);
+  if (operation == opRemove && component == menu_) {
+    menu_ = nullptr;
+    if (HandleAllocated()) ::SetMenu(handle_, nullptr);
+  }
+}
+
 void TCustomForm::SetActiveControl(TWinControl* control) {
   activeControl_ = control;
   if (control && active_ && control->CanFocus()) control->SetFocus();
@@ -187,6 +214,10 @@ void TCustomForm::CreateParams(TCreateParams& params) {
 
 void TCustomForm::CreateWnd() {
   inherited::CreateWnd();
+  if (menu_) {
+    ::SetMenu(handle_, menu_->Handle());
+    menu_->Rebuild();
+  }
   if (wantedClientWidth_ >= 0 || wantedClientHeight_ >= 0) {
     // The system's frame may differ from the estimate: take its own.
     RECT client;
@@ -391,6 +422,27 @@ void TCustomForm::SelectNext(bool forward) {
 
 void TCustomForm::WndProc(TMessage& message) {
   switch (message.Msg) {
+    case WM_INITMENUPOPUP:
+      if (menu_ && TMenuItem::FindByHandle(reinterpret_cast<HMENU>(message.WParam))) {
+        message.Result = SendMessageW(PopupListWindow(), message.Msg, message.WParam, message.LParam);
+        return;
+      }
+      break;
+    case WM_COMMAND:
+      // A menu entry (0) or an accelerator (1), not a control's notice.
+      if (menu_ && message.LParam == 0 && HIWORD(message.WParam) <= 1 &&
+          menu_->DispatchCommand(LOWORD(message.WParam))) {
+        message.Result = 0;
+        return;
+      }
+      break;
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+      if (menu_ && message.WParam == 0) {
+        message.Result = SendMessageW(PopupListWindow(), message.Msg, message.WParam, message.LParam);
+        return;
+      }
+      break;
     case WM_CLOSE:
       Close();
       message.Result = 0;
@@ -410,6 +462,33 @@ void TCustomForm::WndProc(TMessage& message) {
         Deactivate();
       }
       return;
+    case WM_GETMINMAXINFO: {
+      DefaultHandler(message);
+      auto* info = reinterpret_cast<MINMAXINFO*>(message.LParam);
+      const TSizeConstraints* limits = Constraints();
+      if (limits->MinWidth > 0) info->ptMinTrackSize.x = limits->MinWidth;
+      if (limits->MinHeight > 0) info->ptMinTrackSize.y = limits->MinHeight;
+      if (limits->MaxWidth > 0) info->ptMaxTrackSize.x = limits->MaxWidth;
+      if (limits->MaxHeight > 0) info->ptMaxTrackSize.y = limits->MaxHeight;
+      return;
+    }
+    case WM_WINDOWPOSCHANGING: {
+      // Sizes that come from outside (the user's drag, another program)
+      // pass the same checks as SetBounds.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(message.LParam);
+      if (!(pos->flags & SWP_NOSIZE) && !IsIconic(handle_) && !IsZoomed(handle_) &&
+          (pos->cx != Width() || pos->cy != Height())) {
+        int width = pos->cx;
+        int height = pos->cy;
+        if (CanResize(width, height)) {
+          pos->cx = width;
+          pos->cy = height;
+        } else {
+          pos->flags |= SWP_NOSIZE;
+        }
+      }
+      break;
+    }
     case WM_SIZE:
       if (visible_) {
         if (message.WParam == SIZE_MAXIMIZED) windowState_ = wsMaximized;
@@ -611,6 +690,7 @@ void TApplication::SetTitle(const std::wstring& title) {
 
 bool TApplication::IsKeyMsg(MSG& msg) {
   if (msg.message < WM_KEYFIRST || msg.message > WM_KEYFIRST + 8) return false;
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) CancelHint();
   HWND target = nullptr;
   if (HWND capture = GetCapture()) {
     DWORD process = 0;
@@ -700,6 +780,7 @@ void TApplication::NoteMouseControl(TControl* control) {
 
 void TApplication::ControlDestroyed(TControl* control) {
   if (mouseControl_ == control) mouseControl_ = nullptr;
+  HintControlDestroyed(control);
 }
 
 void TApplication::CheckMouseControl() {

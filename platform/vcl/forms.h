@@ -39,6 +39,8 @@ constexpr TModalResult mrIgnore = IDIGNORE;
 constexpr TModalResult mrYes = IDYES;
 constexpr TModalResult mrNo = IDNO;
 
+class TMainMenu;
+
 using TCloseEvent = TMethodPointer<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = TMethodPointer<void(TObject* sender, bool& canClose)>;
 
@@ -76,6 +78,14 @@ class TCustomForm : public TWinControl {
   void SetActiveControl(TWinControl* control);
   bool Active() const { return active_; }
   TControlCanvas* Canvas() const;
+  // The menu bar; its entries' commands and shortcuts reach it through the
+  // form's window and keys.
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* menu);
+  // A key with its modifiers for the menu bar's shortcuts; true when an
+  // entry ran.
+  virtual bool IsShortCut(WORD key, TShiftState shift);
+  void Notification(TComponent* component, TOperation operation) override;
 
   // Show: visible and in front. Hide: OnHide, then hidden.
   void SetVisible(bool visible) override;
@@ -137,6 +147,7 @@ class TCustomForm : public TWinControl {
   void PlaceForShowing();
 
   TControlCanvas* canvas_;
+  TMainMenu* menu_ = nullptr;
   TWindowState windowState_ = wsNormal;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
@@ -222,6 +233,8 @@ class TScreen {
 
 extern TScreen Screen;
 
+class THintWindow;
+
 using TIdleEvent = TMethodPointer<void(TObject* sender, bool& done)>;
 using TExceptionEvent = TMethodPointer<void(TObject* sender, const std::exception& error)>;
 
@@ -236,8 +249,20 @@ class TApplication {
   void SetHandle(HWND handle) { handle_ = handle; }
   const std::wstring& Title() const { return title_; }
   void SetTitle(const std::wstring& title);
-  // Milliseconds the mouse rests before a hint shows.
+  // Hints (hint_windows.h): shown at all; milliseconds the mouse rests
+  // before one shows, and how long it stays.
+  bool ShowHint = true;
   int HintPause = 500;
+  int HintHidePause = 2500;
+  // The one hint window, made on first use.
+  THintWindow* HintWindow();
+  bool HintShown() const;
+  // The mouse moved over Control (at a client point): a shown hint stays
+  // while the mouse keeps to its place, otherwise it goes and the wait for
+  // the control's hint starts again.
+  void HintMouseMessage(TControl* control, TPoint point);
+  // Hides the hint and forgets the control that waited for one.
+  void CancelHint();
 
   // Takes one waiting message and handles it; false when none waited. A
   // quit message ends the application (Terminated).
@@ -276,6 +301,11 @@ class TApplication {
 
  private:
   void CheckMouseControl();
+  void HintTimer(TMessage& message);
+  void StartHintTimer(UINT_PTR id, int milliseconds);
+  void ActivateHint();
+  void HideHint();
+  void HintControlDestroyed(TControl* control);
 
   HWND handle_ = nullptr;
   std::wstring title_;

@@ -118,13 +118,16 @@ void TFont::Assign(TPersistent* source) {
   bool same = name_ == other->name_ && height_ == other->height_ && color_ == other->color_ &&
               style_ == other->style_ && charset_ == other->charset_ && pitch_ == other->pitch_;
   if (same) return;
+  // The colour is no part of the font object: a change of it alone keeps it.
+  bool sameObject = name_ == other->name_ && height_ == other->height_ && style_ == other->style_ &&
+                    charset_ == other->charset_ && pitch_ == other->pitch_;
   name_ = other->name_;
   height_ = other->height_;
   color_ = other->color_;
   style_ = other->style_;
   charset_ = other->charset_;
   pitch_ = other->pitch_;
-  FreeHandle();
+  if (!sameObject) FreeHandle();
   Changed();
 }
 
@@ -422,13 +425,12 @@ void TCanvas::StretchDraw(const TRect& rect, TBitmap* bitmap) {
   // A picture is in one context at a time: its own canvas lets it go.
   bitmap->ReleaseCanvasHandle();
   HDC dc = Handle();
-  HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(source, bitmap->Handle());
+  // The picture is drawn from its own canvas: a bitmap is selected into
+  // one context at a time.
+  HDC source = bitmap->Canvas()->Handle();
   SetStretchBltMode(dc, COLORONCOLOR);
   StretchBlt(dc, rect.Left, rect.Top, rect.Width(), rect.Height(), source, 0, 0, bitmap->Width(), bitmap->Height(),
              SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect) {

@@ -122,6 +122,43 @@ TPopupList& PopupList() {
 
 HWND PopupListWindow() { return PopupList().Window(); }
 
+TShortCut ShortCut(WORD key, TShiftState shift) {
+  if (key == 0 || key > 0xFF) return scNone;
+  TShortCut shortCut = key;
+  if (shift.Contains(ssShift)) shortCut |= scShift;
+  if (shift.Contains(ssCtrl)) shortCut |= scCtrl;
+  if (shift.Contains(ssAlt)) shortCut |= scAlt;
+  return shortCut;
+}
+
+std::wstring ShortCutToText(TShortCut shortCut) {
+  WORD key = shortCut & 0xFF;
+  if (key == 0) return L"";
+  std::wstring name;
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+    name = static_cast<wchar_t>(key);
+  } else if (key >= VK_F1 && key <= VK_F24) {
+    name = L"F" + std::to_wstring(key - VK_F1 + 1);
+  } else {
+    static const struct {
+      WORD Key;
+      const wchar_t* Name;
+    } kNames[] = {{VK_BACK, L"BkSp"}, {VK_TAB, L"Tab"},     {VK_RETURN, L"Enter"}, {VK_ESCAPE, L"Esc"},
+                  {VK_SPACE, L"Space"}, {VK_PRIOR, L"PgUp"}, {VK_NEXT, L"PgDn"},    {VK_END, L"End"},
+                  {VK_HOME, L"Home"},  {VK_LEFT, L"Left"},   {VK_UP, L"Up"},        {VK_RIGHT, L"Right"},
+                  {VK_DOWN, L"Down"},  {VK_INSERT, L"Ins"},  {VK_DELETE, L"Del"}};
+    for (const auto& entry : kNames) {
+      if (entry.Key == key) name = entry.Name;
+    }
+    if (name.empty()) return L"";
+  }
+  std::wstring text;
+  if (shortCut & scShift) text += L"Shift+";
+  if (shortCut & scCtrl) text += L"Ctrl+";
+  if (shortCut & scAlt) text += L"Alt+";
+  return text + name;
+}
+
 // TMenuItem
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), command_(AllocateCommand(this)) {}
@@ -156,7 +193,7 @@ void TMenuItem::SetDefault(bool value) {
 
 HMENU TMenuItem::Handle() {
   if (!handle_) {
-    handle_ = CreatePopupMenu();
+    handle_ = menu_ && menu_->IsMenuBar() ? CreateMenu() : CreatePopupMenu();
     RebuildHandle();
   }
   return handle_;
@@ -180,6 +217,7 @@ void TMenuItem::AppendTo(HMENU menu) {
   info.wID = static_cast<UINT>(command_);
   info.dwItemData = reinterpret_cast<ULONG_PTR>(this);
   std::wstring text = caption_;
+  if (ShortCut != scNone) text += L"\t" + ShortCutToText(ShortCut);
   if (!ownerDraw && !IsLine()) {
     info.fMask |= MIIM_STRING;
     info.dwTypeData = text.data();
@@ -320,6 +358,45 @@ bool TMenu::DispatchCommand(int command) {
   if (!item || item->GetParentMenu() != this) return false;
   item->Click();
   return true;
+}
+
+namespace {
+
+// The item of Root's tree with that shortcut, depth first.
+TMenuItem* FindShortCut(TMenuItem* root, TShortCut shortCut) {
+  for (int i = 0; i < root->Count(); ++i) {
+    TMenuItem* item = root->Items(i);
+    if (item->ShortCut == shortCut) return item;
+    if (TMenuItem* found = FindShortCut(item, shortCut)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool TMenu::IsShortCut(TShortCut shortCut) {
+  if (shortCut == scNone) return false;
+  TMenuItem* item = FindShortCut(items_, shortCut);
+  if (!item) return false;
+  std::vector<TMenuItem*> above;
+  for (TMenuItem* parent = item->Parent(); parent && parent != items_; parent = parent->Parent()) {
+    above.insert(above.begin(), parent);
+  }
+  for (TMenuItem* entry : above) entry->Click();
+  for (TMenuItem* entry : above) {
+    if (!entry->Visible || !entry->Enabled) return false;
+  }
+  if (!item->Visible || !item->Enabled) return false;
+  item->Click();
+  return true;
+}
+
+// TMainMenu
+
+void TMainMenu::Rebuild() {
+  Items()->Handle();
+  Items()->RebuildHandle();
+  if (Form && Form->HandleAllocated()) DrawMenuBar(Form->Handle());
 }
 
 // TPopupMenu

@@ -1,6 +1,8 @@
 // Menus of the class library: menu items with wide captions, images,
-// sub-items and owner-draw events, and the popup menu, which opens at a
-// point and runs the chosen item's Click before Popup returns.
+// shortcuts, sub-items and owner-draw events; the popup menu, which opens
+// at a point and runs the chosen item's Click before Popup returns; and
+// the main menu, the menu bar of a form, whose shortcuts work through the
+// form's keys.
 //
 // Every menu item has a command id unique in the process. The menus'
 // messages go to one hidden popup-list window: WM_INITMENUPOPUP (the item
@@ -19,6 +21,17 @@
 #include "vcl/persistent.h"
 
 class TMenu;
+
+// A key with its modifiers: the virtual key in the low byte, scShift,
+// scCtrl and scAlt above; scNone is no shortcut.
+using TShortCut = WORD;
+constexpr TShortCut scNone = 0;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+TShortCut ShortCut(WORD key, TShiftState shift);
+// "Ctrl+A", "Alt+Enter", "F2", "Shift+Del"; empty for scNone.
+std::wstring ShortCutToText(TShortCut shortCut);
 
 using TMenuMeasureItemEvent = TMethodPointer<void(TObject* sender, TCanvas* canvas, int& width, int& height)>;
 using TMenuDrawItemEvent = TMethodPointer<void(TObject* sender, TCanvas* canvas, TRect rect, bool selected)>;
@@ -44,6 +57,8 @@ class TMenuItem : public TComponent {
   bool Checked = false;
   int ImageIndex = -1;
   std::wstring Hint;
+  // Shown behind the caption; the menu's IsShortCut runs the item.
+  TShortCut ShortCut = scNone;
 
   int Command() const { return command_; }
   // The sub-menu of this item (made on first use).
@@ -117,7 +132,14 @@ class TMenu : public TComponent {
   // Runs the Click of the item with that command id; false when no item
   // of this menu has it.
   bool DispatchCommand(int command);
+  // The item with that shortcut: the Click of each entry above it first
+  // (as when its sub-menu opens, so it can set what is visible and
+  // enabled), then, when the item and everything above it are visible and
+  // enabled, the item's Click. True when an item ran.
+  bool IsShortCut(TShortCut shortCut);
   void Notification(TComponent* component, TOperation operation) override;
+  // A menu bar rather than a popup menu.
+  virtual bool IsMenuBar() const { return false; }
 
  private:
   TCustomImageList* images_ = nullptr;
@@ -140,5 +162,22 @@ class TPopupMenu : public TMenu {
   virtual void DoPopup(TObject* sender);
 };
 
-// The hidden window that gets the messages of every popup menu.
+class TCustomForm;
+
+// The menu bar of a form (TCustomForm::SetMenu). Its top entries are
+// Clicked when their sub-menus open, as every entry with sub-items is.
+class TMainMenu : public TMenu {
+  VCL_CLASS(TMainMenu, TMenu)
+ public:
+  explicit TMainMenu(TComponent* owner) : TMenu(owner) {}
+  bool IsMenuBar() const override { return true; }
+  // Fills the bar again with the visible entries as they are now and
+  // redraws it.
+  void Rebuild();
+  // The form whose bar it is (set by the form).
+  TCustomForm* Form = nullptr;
+};
+
+// The hidden window that gets the messages of every popup menu (and of
+// the forms' menu bars).
 HWND PopupListWindow();

@@ -62,6 +62,12 @@ class TCustomLabel : public TGraphicControl {
   TWinControl* focusControl_ = nullptr;
 };
 
+class TLabel : public TCustomLabel {
+  VCL_CLASS(TLabel, TCustomLabel)
+ public:
+  using inherited::inherited;
+};
+
 class TCustomEdit : public TWinControl {
   VCL_CLASS(TCustomEdit, TWinControl)
  public:

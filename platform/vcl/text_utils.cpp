@@ -224,3 +224,26 @@ std::string FloatToStrDefault(double value) {
   while (exponent.size() < 4) exponent.insert(exponent.begin(), '0');
   return text.substr(0, e + 2) + exponent;
 }
+
+std::wstring WideFormat(const std::wstring& format, const std::vector<std::wstring>& args) {
+  std::wstring text;
+  size_t next = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    wchar_t c = format[i];
+    if (c != L'%' || i + 1 >= format.size()) {
+      text += c;
+      continue;
+    }
+    wchar_t kind = format[i + 1];
+    if (kind == L'%') {
+      text += L'%';
+      ++i;
+    } else if ((kind == L's' || kind == L'd') && next < args.size()) {
+      text += args[next++];
+      ++i;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // 8-bit text in the system code page <-> UTF-16.
 std::wstring AnsiToWide(const std::string& text);
@@ -24,6 +25,13 @@ bool AnsiSameText(const std::string& a, const std::string& b);
 // Text with every occurrence of Pattern replaced by Value, letter case
 // ignored (the library's string replace with replace-all and ignore-case).
 std::wstring WideReplaceText(const std::wstring& text, const std::wstring& pattern, const std::wstring& value);
+
+// A text format as the library's translated texts use it: every "%s" and
+// "%d" takes the next argument as it stands (numbers come written
+// already), "%%" is a percent sign; a conversion without an argument left,
+// and any other, stays as it is. Nothing is read beyond the arguments
+// given, so a text from a translation cannot do harm.
+std::wstring WideFormat(const std::wstring& format, const std::vector<std::wstring>& args);
 
 // Removes leading and trailing blanks and control characters.
 std::string Trim(const std::string& text);

@@ -18,35 +18,10 @@
 
 #include "tray_fixture.h"
 #include "window_capture.h"
+#include "start_application_harness.h"
 #include "tray_test_support.h"
 
 namespace {
-
-// The start application with a scenario run at the end of its start-up,
-// after which it ends.
-class TTestStartApplication : public TStartApplication {
-  VCL_CLASS(TTestStartApplication, TStartApplication)
- public:
-  using inherited::inherited;
-  std::function<void(TTestStartApplication*)> Scenario;
-
-  TMenuItem* Root() const { return TrayMenu()->Items(); }
-  // The tray menu entry with that caption; none when missing.
-  TStartMenuItem* Entry(const std::wstring& caption, TMenuItem* parent = nullptr) const {
-    TMenuItem* in = parent ? parent : Root();
-    for (int i = 0; i < in->Count(); ++i) {
-      if (in->Items(i)->Caption() == caption) return dynamic_cast<TStartMenuItem*>(in->Items(i));
-    }
-    return nullptr;
-  }
-
- protected:
-  void Startup() override {
-    inherited::Startup();
-    if (Scenario) Scenario(this);
-    Terminate();
-  }
-};
 
 std::vector<std::wstring> Captions(TMenuItem* parent) {
   std::vector<std::wstring> captions;
@@ -87,19 +62,7 @@ class StartApplicationTest : public ::testing::Test {
     return nullptr;
   }
 
-  void Run(const std::function<void(TTestStartApplication*)>& scenario) {
-    RunTrayApplication(
-        [&](const std::wstring& title) -> TVelmarTrayApplication* {
-          TTestStartApplication* application = TTestStartApplication::Create(title);
-          application->Scenario = [&](TTestStartApplication* a) {
-            // The start's own messages first (the alarm check among them).
-            PumpPosted();
-            scenario(a);
-          };
-          return application;
-        },
-        L"Orbisk", L"", 0);
-  }
+  void Run(const std::function<void(TTestStartApplication*)>& scenario) { RunStartApplication(scenario); }
 
   std::wstring folder_;
   TShellRecorder shell_;

@@ -44,3 +44,33 @@ TEST(Bitmap, IsDrawnOnAnotherCanvasRightAfterItsOwnCanvasDrewOnIt) {
 }
 
 }  // namespace
+
+#include "vcl/pictures.h"
+
+namespace {
+
+TEST(Picture, LoadsAFileIntoABitmapOrRaisesAndKeepsIt) {
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  std::wstring file = std::wstring(folder) + L"vcl_picture_test.bmp";
+  TBitmap drawn;
+  drawn.SetSize(6, 4);
+  drawn.Canvas()->Brush()->SetColor(clRed);
+  drawn.Canvas()->FillRect({0, 0, 6, 4});
+  drawn.Canvas()->SetPixel(5, 3, clBlue);
+  drawn.SaveToFile(file);
+
+  TBitmap loaded;
+  LoadPictureFromFile(file, &loaded);
+  EXPECT_EQ(loaded.Width(), 6);
+  EXPECT_EQ(loaded.Height(), 4);
+  ASSERT_NE(loaded.Pixels(), nullptr);
+  EXPECT_EQ(loaded.Pixels()[0] & 0xFFFFFF, 0xFF0000u);       // red, as a pixel
+  EXPECT_EQ(loaded.Pixels()[4 * 6 - 1] & 0xFFFFFF, 0x0000FFu);  // blue, the last one
+  DeleteFileW(file.c_str());
+
+  EXPECT_THROW(LoadPictureFromFile(file, &loaded), EInvalidGraphic);
+  EXPECT_EQ(loaded.Width(), 6);
+}
+
+}  // namespace

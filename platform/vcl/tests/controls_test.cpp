@@ -344,4 +344,55 @@ TEST(Application, LetsGoOfControlsThatGoAndShowsEscapedErrors) {
   EXPECT_EQ(boxes.Calls()[0].Text, L"broken handler");
 }
 
+TEST(Constraints, KeepEverySizeWithinTheirLimitsAndAskCanResize) {
+  TObjectPtr<TForm> form(TForm::Create(nullptr));
+  form->Constraints()->MinWidth = 200;
+  form->Constraints()->MinHeight = 300;
+  form->Constraints()->MaxWidth = 700;
+  form->SetBounds(10, 10, 100, 100);
+  EXPECT_EQ(form->Width(), 200);
+  EXPECT_EQ(form->Height(), 300);
+  form->Show();
+  RunPendingMessages();
+  HWND window = form->Handle();
+  // Sizes from outside pass the same limits.
+  SetWindowPos(window, nullptr, 0, 0, 900, 150, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.right - rect.left, 700);
+  EXPECT_EQ(rect.bottom - rect.top, 300);
+  MINMAXINFO info{};
+  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 200);
+  EXPECT_EQ(info.ptMaxTrackSize.x, 700);
+
+  class TFixed {
+   public:
+    bool allow = false;
+    void CanResize(TObject*, int&, int&, bool& resize) { resize = allow; }
+  } fixed;
+  form->OnCanResize = MakeMethod<&TFixed::CanResize>(&fixed);
+  SetWindowPos(window, nullptr, 50, 60, 400, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 50);  // it moves, but keeps its size
+  EXPECT_EQ(rect.right - rect.left, 700);
+  form->SetBounds(50, 60, 400, 400);
+  EXPECT_EQ(form->Width(), 700);
+  fixed.allow = true;
+  form->SetBounds(50, 60, 400, 400);
+  EXPECT_EQ(form->Width(), 400);
+}
+
+TEST(Edit, HoldsTextBeyondTheCodePage) {
+  TObjectPtr<TForm> form(TForm::Create(nullptr));
+  TEdit* edit = TEdit::Create(form.get());
+  edit->SetParent(form.get());
+  const std::wstring text = L"\xD55C\xAE00 \x4E2D\x6587 \x0416";
+  edit->SetText(text);
+  wchar_t buffer[16] = {};
+  SendMessageW(edit->Handle(), WM_GETTEXT, 16, reinterpret_cast<LPARAM>(buffer));
+  EXPECT_EQ(std::wstring(buffer), text);
+  EXPECT_EQ(edit->Text(), text);
+}
+
 }  // namespace

@@ -129,4 +129,112 @@ TEST(PopupMenu, AsksOwnerDrawnItemsForTheirSizeAndDrawing) {
   EXPECT_EQ(menu->Images(), nullptr);
 }
 
+TEST(ShortCut, NamesKeysWithTheirModifiers) {
+  struct TCase {
+    WORD Key;
+    TShiftState Shift;
+    const wchar_t* Text;
+  } cases[] = {
+      {'A', {ssCtrl}, L"Ctrl+A"},  {VK_RETURN, {ssAlt}, L"Alt+Enter"},        {VK_F2, {}, L"F2"},
+      {VK_DELETE, {ssShift}, L"Shift+Del"}, {'7', {ssShift, ssCtrl, ssAlt}, L"Shift+Ctrl+Alt+7"},
+      {VK_NUMLOCK, {}, L""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(ShortCutToText(ShortCut(c.Key, c.Shift)), c.Text) << c.Key;
+  EXPECT_EQ(ShortCut('X', {ssCtrl}), 'X' | scCtrl);
+  EXPECT_EQ(ShortCut(0, {ssCtrl}), scNone);
+}
+
+// A form with a menu bar: File (Open, Ctrl+O; Exit) and Edit (Cut, Ctrl+X),
+// whose opening click decides whether Cut is there.
+struct TMenuForm {
+  TMenuWatch watch;
+  TObjectPtr<TForm> form{TForm::Create(nullptr)};
+  TMainMenu* menu;
+  TMenuItem *file, *open, *edit, *cut;
+  bool cutVisible = true;
+  std::vector<std::wstring> opened;
+
+  TMenuForm() {
+    menu = TMainMenu::Create(form.get());
+    file = AddItem(menu, nullptr, L"&File", &watch);
+    open = AddItem(menu, file, L"&Open", &watch);
+    open->ShortCut = ShortCut('O', {ssCtrl});
+    AddItem(menu, file, L"E&xit", &watch);
+    edit = AddItem(menu, nullptr, L"&Edit", &watch);
+    edit->OnClick = MakeMethod<&TMenuForm::EditOpened>(this);
+    cut = AddItem(menu, edit, L"Cu&t", &watch);
+    cut->ShortCut = ShortCut('X', {ssCtrl});
+    form->SetMenu(menu);
+    form->SetBounds(100, 100, 300, 200);
+    form->Show();
+    RunPendingMessages();
+  }
+  void EditOpened(TObject*) {
+    opened.push_back(L"edit");
+    cut->Visible = cutVisible;
+  }
+  // WM_KEYDOWN of Key with Ctrl held, posted to the form.
+  void CtrlKey(WORD key) {
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    BYTE saved = state[VK_CONTROL];
+    state[VK_CONTROL] = 0x80;
+    SetKeyboardState(state);
+    PostMessageW(form->Handle(), WM_KEYDOWN, key, 1);
+    RunPendingMessages();
+    state[VK_CONTROL] = saved;
+    SetKeyboardState(state);
+  }
+};
+
+TEST(MainMenu, IsTheFormsBarAndClicksTopEntriesWhenTheyOpen) {
+  TMenuForm f;
+  HMENU bar = GetMenu(f.form->Handle());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar, f.menu->Handle());
+  EXPECT_EQ(GetMenuItemCount(bar), 2);
+  wchar_t text[32] = {};
+  GetMenuStringW(f.file->Handle(), 0, text, 32, MF_BYPOSITION);
+  EXPECT_STREQ(text, L"&Open\tCtrl+O");
+
+  // Opening Edit runs its click, which hides Cut.
+  f.cutVisible = false;
+  SendMessageW(f.form->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(f.edit->Handle()), 1);
+  EXPECT_EQ(f.opened, (std::vector<std::wstring>{L"edit"}));
+  EXPECT_EQ(GetMenuItemCount(f.edit->Handle()), 0);
+  // The system menu is none of the bar's.
+  SendMessageW(f.form->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSystemMenu(f.form->Handle(), FALSE)),
+               MAKELPARAM(0, TRUE));
+  EXPECT_EQ(f.opened.size(), 1u);
+
+  SendMessageW(f.form->Handle(), WM_COMMAND, MAKEWPARAM(f.open->Command(), 0), 0);
+  EXPECT_EQ(f.watch.events, (std::vector<std::wstring>{L"click &Open"}));
+
+  // An entry hidden at the top leaves the bar once it is built again.
+  f.file->Visible = false;
+  f.menu->Rebuild();
+  EXPECT_EQ(GetMenuItemCount(bar), 1);
+  SaveWindowScreenshot(f.form->Handle(), TEST_BINARY_DIR L"/screenshots", L"main_menu");
+}
+
+TEST(MainMenu, RunsShortcutsThroughTheFormsKeysAfterTheOpeningClick) {
+  TMenuForm f;
+  f.CtrlKey('O');
+  EXPECT_EQ(f.watch.events, (std::vector<std::wstring>{L"click &File", L"click &Open"}));
+  // The opening click of Edit decides first: hidden, Cut does not run.
+  f.cutVisible = false;
+  f.CtrlKey('X');
+  EXPECT_EQ(f.opened, (std::vector<std::wstring>{L"edit"}));
+  EXPECT_EQ(f.watch.events.size(), 2u);
+  f.cutVisible = true;
+  f.CtrlKey('X');
+  EXPECT_EQ(f.watch.events.back(), L"click Cu&t");
+  // Without Ctrl the key is no shortcut; a disabled entry does not run.
+  PostMessageW(f.form->Handle(), WM_KEYDOWN, 'X', 1);
+  RunPendingMessages();
+  f.cut->Enabled = false;
+  f.CtrlKey('X');
+  EXPECT_EQ(f.watch.events.size(), 3u);
+}
+
 }  // namespace

@@ -87,6 +87,10 @@ TEST(FileNames, SplitAndChangeLikeTheLibrary) {
   EXPECT_EQ(ExtractFilePath(L"C:\\t\\s.xml"), L"C:\\t\\");
   EXPECT_EQ(ExtractFilePath(L"s.xml"), L"");
   EXPECT_EQ(ExtractFileName(L"C:\\t\\s.xml"), L"s.xml");
+  EXPECT_EQ(ExtractFileDrive(L"C:\\t\\s.xml"), L"C:");
+  EXPECT_EQ(ExtractFileDrive(L"\\\\host\\share\\t\\s.xml"), L"\\\\host\\share");
+  EXPECT_EQ(ExtractFileDrive(L"\\\\host"), L"\\\\host");
+  EXPECT_EQ(ExtractFileDrive(L"t\\s.xml"), L"");
   EXPECT_EQ(ExtractFileExt(L"C:\\a.b\\s"), L"");
   EXPECT_EQ(ChangeFileExt(L"C:\\t\\settings.xml", L".bak"), L"C:\\t\\settings.bak");
   EXPECT_EQ(ChangeFileExt(L"C:\\a.b\\settings", L".bak"), L"C:\\a.b\\settings.bak");

@@ -78,4 +78,11 @@ TEST(TextUtils, ReplacesEveryOccurrenceIgnoringCase) {
   EXPECT_EQ(WideReplaceText(L"abc", L"", L"x"), L"abc");
 }
 
+TEST(TextUtils, FormatsTranslatedTextsWithTheirArgumentsOnly) {
+  EXPECT_EQ(WideFormat(L"%s reminds of %d items", {L"Orbisk", L"2"}), L"Orbisk reminds of 2 items");
+  EXPECT_EQ(WideFormat(L"%d%% of %s", {L"50", L"C:"}), L"50% of C:");
+  EXPECT_EQ(WideFormat(L"%s and %s and %x", {L"one"}), L"one and %s and %x");
+  EXPECT_EQ(WideFormat(L"ends with %", {}), L"ends with %");
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "server/web_server.h"
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/trace.h"
@@ -141,7 +142,9 @@ DWORD WebServer::Run() {
     while (PeekMessageW(&message, window.Handle(), 0, 0, PM_REMOVE)) {
       const auto socket = static_cast<SocketHandle>(message.wParam);
       if (message.message == kAcceptNotice) {
-        if (listener && socket == listener->GetHandle()) busy = AcceptAll(*listener) || busy;
+        // One connection per notice: each accept lets the system announce
+        // the next waiting one, so a further accept would only fail.
+        if (listener && socket == listener->GetHandle()) busy = Accept(*listener, 1) || busy;
       } else if (message.message == kWaitingNotice) {
         WaitingConnections::Entry connection;
         if (waiting_.OnNotice(socket, connection) == WaitingConnections::Ready) {
@@ -152,7 +155,7 @@ DWORD WebServer::Run() {
     }
     // Without a notice for a while, one look at the listener: nothing is
     // left waiting should a notice go missing.
-    if (woken == WAIT_TIMEOUT && listener) busy = AcceptAll(*listener) || busy;
+    if (woken == WAIT_TIMEOUT && listener) busy = Accept(*listener, SIZE_MAX) || busy;
     if (!listener && WaitForSingleObject(stop, 10) == WAIT_OBJECT_0) break;
     const size_t expired = waiting_.CloseExpired(GetTickCount64());
     if (expired != 0) TraceLog(TraceDebug, "%d silent connections closed", static_cast<int>(expired));
@@ -165,9 +168,9 @@ DWORD WebServer::Run() {
   return 0;
 }
 
-bool WebServer::AcceptAll(TCPServerSocket& listener) {
+bool WebServer::Accept(TCPServerSocket& listener, size_t limit) {
   bool accepted = false;
-  for (;;) {
+  for (size_t count = 0; count < limit; ++count) {
     TCPSocket connection;
     if (!listener.Accept(connection)) {
       // After the last waiting connection the accept would block; any
@@ -196,6 +199,7 @@ bool WebServer::AcceptAll(TCPServerSocket& listener) {
     }
     if (evicted) TraceLog(TraceConnection, "Too many silent connections: the oldest was closed");
   }
+  return accepted;
 }
 
 void WebServer::StartNewThread(WaitingConnections::Entry& connection, bool noticesOn) {

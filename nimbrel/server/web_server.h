@@ -70,8 +70,9 @@ class WebServer : public MirvThread {
   DWORD Run() override;
 
  private:
-  // Accepts every waiting connection; false when nothing was accepted.
-  bool AcceptAll(TCPServerSocket& listener);
+  // Accepts waiting connections, at most limit of them; false when
+  // nothing was accepted.
+  bool Accept(TCPServerSocket& listener, size_t limit);
   // noticesOn: the connection waited in the room, and its notices still
   // come.
   void StartNewThread(WaitingConnections::Entry& connection, bool noticesOn);

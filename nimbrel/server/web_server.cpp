@@ -184,12 +184,13 @@ bool WebServer::Accept(TCPServerSocket& listener, size_t limit) {
     accepted = true;
     TraceLog(TraceDebug, "server.Accept(child) succeeded");
     const uint64_t now = GetTickCount64();
-    WaitingConnections::Entry entry{kInvalidSocket, now, now + timeouts_.header, connection.GetPeerIp()};
     // A client that sent its request with the connection, as most do, needs
-    // no wait for it.
-    const bool ready = HasBytesToRead(connection.GetHandle());
+    // no wait for it; one that has left already needs no more thought.
+    const int state = PeekSocket(connection.GetHandle());
+    if (state != 1 && state != -1) continue;  // closed with the connection
+    WaitingConnections::Entry entry{kInvalidSocket, now, now + timeouts_.header, connection.GetPeerIp()};
     entry.socket = connection.Release();
-    if (ready) {
+    if (state == 1) {
       StartNewThread(entry, false);
       continue;
     }

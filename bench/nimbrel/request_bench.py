@@ -27,16 +27,25 @@ With --count-trace the script only counts wineserver requests: the Wine
 session's wineserver then traces every request into that file (scripts/bench
 starts it so), and each request is made a few times, one after the other,
 on a quiet server; the lines the requests added to the trace, divided by
-the number of requests, are written to --count-out as JSON and shown
-beside the figures of the measuring run (--counts).
+the number of requests, are written to --count-out as JSON (also by call
+and split between the accepting thread and the others) and shown beside
+the figures of the measuring run (--counts). An answer that only its close
+ends (a listing) is counted a second time with the extra connection that
+wrk opens and closes after each such answer.
+
+Last, one client makes the 1 KiB file's and the small listing's requests
+one after the other, each on a connection of its own read to the close,
+without wrk's extra connection: the listing's rate over the file's there.
 """
 
 import argparse
+import collections
 import http.client
 import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -131,6 +140,35 @@ def check(server, path, expected_body, marker):
     return seconds, len(body), kept
 
 
+def fetch_closing(port, path, extra_connection):
+    """One request on a connection of its own, read until the server closes
+    it; with extra_connection, first a connection opened and closed at once,
+    as wrk does after an answer that ends with its connection. Returns the
+    bytes received."""
+    if extra_connection:
+        socket.create_connection(("127.0.0.1", port)).close()
+    with socket.create_connection(("127.0.0.1", port)) as connection:
+        connection.sendall(f"GET /{path} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n".encode())
+        size = 0
+        while True:
+            block = connection.recv(65536)
+            if not block:
+                return size
+            size += len(block)
+
+
+def ends_with_connection(server, path):
+    """Whether the answer has no length, so that only the close ends it."""
+    connection = http.client.HTTPConnection("127.0.0.1", server.port, timeout=300)
+    try:
+        connection.request("GET", "/" + path)
+        answer = connection.getresponse()
+        answer.read()
+        return answer.getheader("Content-Length") is None and answer.getheader("Transfer-Encoding") is None
+    finally:
+        connection.close()
+
+
 def settle(server, seconds=10):
     """Waits until the server's processes stop using the CPU (answers that
     wrk gave up on may still be in the making); false when they still do
@@ -213,20 +251,59 @@ def prepare(data):
         return root, f.read()
 
 
-TRACED_REQUEST = re.compile(rb"^[0-9a-f]{4}: [a-z_]+\((?!\) = )", re.M)
+TRACED_REQUEST = re.compile(rb"^([0-9a-f]{4}): ([a-z_]+)\((?!\) = )(.{0,16})", re.M)
+# The request of an accept, which tells the accept thread apart.
+ACCEPT_IOCTL = b" code=00120324"
 
 
 def traced_requests(trace, offset):
-    """The wineserver requests traced after the byte offset, and the end."""
+    """The wineserver requests traced after the byte offset, by name and by
+    the accepting thread or another, and the end."""
     with open(trace, "rb") as f:
         f.seek(offset)
         text = f.read()
-    return len(TRACED_REQUEST.findall(text)), offset + len(text)
+    found = TRACED_REQUEST.findall(text)
+    accepting = {thread for thread, name, start in found if name == b"ioctl" and start.startswith(ACCEPT_IOCTL)}
+    calls = collections.Counter(name.decode() for _, name, _ in found)
+    threads = collections.Counter("accept" if thread in accepting else "other" for thread, _, _ in found)
+    return calls, threads, offset + len(text)
+
+
+def per_request(counter, idle, idle_seconds, repeat):
+    """Counts per request, what a quiet second makes taken off; the largest
+    first."""
+    values = {}
+    for key, count in counter.items():
+        value = (count - idle.get(key, 0) * idle_seconds) / repeat
+        if value >= 0.05:
+            values[key] = round(value, 2)
+    return dict(sorted(values.items(), key=lambda item: -item[1]))
+
+
+def count_requests(args, run, repeat):
+    """Wineserver requests per run() while nothing else happens: the
+    total, by call and by thread (the accepting one or another)."""
+    time.sleep(0.5)
+    # What the session does on its own in a quiet second is taken off.
+    _, _, offset = traced_requests(args.count_trace, 0)
+    time.sleep(1)
+    idle, idle_threads, offset = traced_requests(args.count_trace, offset)
+    start = time.time()
+    for _ in range(repeat):
+        run()
+    time.sleep(0.5)  # the connection threads end after the close
+    calls, threads, _ = traced_requests(args.count_trace, offset)
+    seconds = time.time() - start
+    total = max(0.0, sum(calls.values()) - sum(idle.values()) * seconds) / repeat
+    return total, per_request(calls, idle, seconds, repeat), per_request(threads, idle_threads, seconds, repeat), \
+        sum(idle.values())
 
 
 def count_server_requests(args, data):
     """Wineserver requests per request of every Wine server and request,
-    written to args.count_out."""
+    written to args.count_out. An answer that only its close ends is
+    counted a second time with the extra connection that wrk opens and
+    closes after each such answer."""
     root, file_bytes = prepare(data)
     counts = {}
     for name in args.servers:
@@ -237,25 +314,45 @@ def count_server_requests(args, data):
             for label, path, marker in targets():
                 check(server, path, file_bytes, marker)  # warms the server up
                 repeat = args.count_requests if marker != entry_name(10000) else max(2, args.count_requests // 5)
-                time.sleep(0.5)
-                # What the session does on its own in a quiet second is
-                # taken off the figure.
-                _, offset = traced_requests(args.count_trace, 0)
-                time.sleep(1)
-                idle, offset = traced_requests(args.count_trace, offset)
-                start = time.time()
-                for _ in range(repeat):
-                    check(server, path, file_bytes, marker)
-                time.sleep(0.5)  # the connection threads end after the close
-                lines, _ = traced_requests(args.count_trace, offset)
-                per_request = max(0.0, lines - idle * (time.time() - start)) / repeat
-                counts[f"{name} {label}"] = per_request
-                print(f"  {label:15} {name:8} {per_request:8.1f} wineserver requests per request "
-                      f"({repeat} requests, {idle} in a quiet second)", flush=True)
+                runs = [(label, lambda: check(server, path, file_bytes, marker))]
+                if ends_with_connection(server, path):
+                    runs.append((f"{label} +wrk", lambda: fetch_closing(server.port, path, True)))
+                for key, run in runs:
+                    total, calls, threads, idle = count_requests(args, run, repeat)
+                    counts[f"{name} {key}"] = total
+                    counts[f"{name} {key} by call"] = calls
+                    counts[f"{name} {key} by thread"] = threads
+                    print(f"  {key:20} {name:8} {total:8.1f} wineserver requests per request "
+                          f"({repeat} requests, {idle} in a quiet second); "
+                          + ", ".join(f"{thread} thread {value:g}" for thread, value in threads.items()), flush=True)
+                    print("    " + ", ".join(f"{call} {value:g}" for call, value in calls.items()), flush=True)
         finally:
             server.stop()
     with open(args.count_out, "w") as f:
         json.dump(counts, f, indent=1)
+
+
+def serial_rates(args, servers, file_bytes):
+    """Requests per second of one client that makes each request on a
+    connection of its own and reads it to the close, without the extra
+    connection of wrk: the 1 KiB file and the listing of 10, the median of
+    interleaved rounds per Wine server."""
+    cells = [("1 KiB file", f"{FILE_FOLDER}/{FILE_NAME}"), (f"listing {10:,}", f"{listing_folder(10)}/")]
+    rates = {}
+    for _ in range(args.rounds):
+        for label, path in cells:
+            for server in servers:
+                if server.name == "nginx":
+                    continue
+                for _ in range(20):
+                    fetch_closing(server.port, path, False)
+                start = time.time()
+                for _ in range(args.serial_requests):
+                    size = fetch_closing(server.port, path, False)
+                rates.setdefault((label, server.name), []).append(args.serial_requests / (time.time() - start))
+                if label == "1 KiB file" and size < len(file_bytes):
+                    raise RuntimeError(f"{server.name}: /{path} answered too few bytes")
+    return {key: median(values) for key, values in rates.items()}
 
 
 def measure(args, data):
@@ -301,6 +398,7 @@ def measure(args, data):
                             server.stop(wait=5)
                             servers[i] = start[server.name]()
                             restarts += 1
+        serial = serial_rates(args, servers, file_bytes)
     finally:
         for server in servers:
             server.stop()
@@ -320,11 +418,12 @@ def measure(args, data):
           "run, or no answer completed")
     print("  CPU: ms per request of the server's process, and of the wineserver (Wine servers only); "
           "of floor: requests per second over the floor's for the same request and connections; "
-          "ws req: wineserver requests per request (a traced run, one request at a time)")
+          "ws req: wineserver requests per request (a traced run, one request at a time; in brackets with the "
+          "extra connection that wrk opens and closes after an answer that only its close ends)")
     if restarts:
         print(f"  servers started anew after a run, still busy with abandoned answers: {restarts}")
     print(f"{'request':16}{'conns':>6}  {'server':9}{'req/s':>10}{'p50 ms':>10}{'p99 ms':>10}{'errors':>8}"
-          f"{'CPU':>9}{'ws CPU':>8}{'of floor':>10}{'ws req':>8}")
+          f"{'CPU':>9}{'ws CPU':>8}{'of floor':>10}{'ws req':>10}")
     medians = {}
     for label, _, _ in targets():
         for connections in args.connections:
@@ -340,10 +439,23 @@ def measure(args, data):
             for name in args.servers:
                 rate, p50, p99, errors, cpu, wine = medians[label, connections, name]
                 share = f"{rate / floor:.2f}" if rate and floor and name != "floor" else "-"
-                count = counts.get(f"{name} {label}")
+                count = figure(counts.get(f"{name} {label}"), 0)
+                if f"{name} {label} +wrk" in counts:
+                    count += f" ({figure(counts[f'{name} {label} +wrk'], 0)})"
                 print(f"{label:16}{connections:>6}  {name:9}{figure(rate, 1):>10}{figure(p50, 2):>10}"
                       f"{figure(p99, 2):>10}{'-' if errors is None else errors:>8}{figure(cpu, 2):>9}"
-                      f"{figure(wine, 2):>8}{share:>10}{figure(count, 0):>8}")
+                      f"{figure(wine, 2):>8}{share:>10}{count:>10}")
+    print()
+    print(f"One client, each request on a connection of its own read to the close, without wrk's extra "
+          f"connection after an answer that only its close ends; {args.serial_requests} requests, median of "
+          f"{args.rounds} interleaved rounds")
+    print(f"{'server':9}{'1 KiB req/s':>13}{'listing 10 req/s':>18}{'listing 10/file':>17}")
+    for name in args.servers:
+        file_rate = serial.get(("1 KiB file", name))
+        small = serial.get((f"listing {10:,}", name))
+        if file_rate is None:
+            continue
+        print(f"{name:9}{file_rate:>13.1f}{small:>18.1f}{small / file_rate:>17.2f}")
     for name in ("before", "nimbrel"):
         if name not in args.servers:
             continue
@@ -382,6 +494,7 @@ def main():
     parser.add_argument("--count-trace", help="the traced wineserver's output: count requests only")
     parser.add_argument("--count-out", help="where the counts go (JSON)")
     parser.add_argument("--count-requests", type=int, default=20)
+    parser.add_argument("--serial-requests", type=int, default=300)
     parser.add_argument("--before", help="another build of nimbrel_request_bench_server.exe, run beside as 'before'")
     args = parser.parse_args()
     args.connections = [int(n) for n in args.connections.split()]

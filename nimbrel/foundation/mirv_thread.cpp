@@ -44,8 +44,7 @@ void MirvThread::SignalStop() {
 
 bool MirvThread::Stop() {
   if (waitOnStop_ && IsRunning()) {
-    stopRaised_ = true;
-    SetEvent(stopEvent_);
+    SignalStop();
     WaitForSingleObject(thread_, INFINITE);
   }
   CloseHandles();

@@ -22,8 +22,9 @@ class MirvThread : private Noncopyable {
   bool Start();
   // True while the thread has not ended.
   bool IsRunning() const;
-  // Sets the stop event without waiting.
-  void SignalStop();
+  // Sets the stop event without waiting. A thread that also waits on
+  // something else extends it to wake that wait.
+  virtual void SignalStop();
   // Sets the stop event and waits for a running thread, then returns the
   // object to its created state; always true.
   virtual bool Stop();

@@ -167,20 +167,24 @@ bool SplitHostAndPort(std::string_view text, uint16_t defaultPort, std::string& 
   return !host.empty();
 }
 
-Socket::~Socket() = default;
+Socket::~Socket() {
+  if (networkEvent_ != nullptr) WSACloseEvent(networkEvent_);
+}
 
 void Socket::Close() {
   if (handle_ != kInvalidSocket) {
     closesocket(Native(handle_));
     handle_ = kInvalidSocket;
   }
-  if (networkEvent_ != nullptr) {
-    WSACloseEvent(networkEvent_);
-    networkEvent_ = nullptr;
-  }
+  ForgetDescriptorState();
   // A socket made again later starts without the interrupt.
   interruptEvent_ = nullptr;
   interruptRaised_ = nullptr;
+}
+
+void Socket::ForgetDescriptorState() {
+  networkWatched_ = false;
+  ForgetLocalAddress();
 }
 
 bool Socket::Create() {
@@ -200,6 +204,7 @@ bool Socket::Connect(std::string_view hostText, uint16_t defaultPort, uint32_t t
   target.sin_family = AF_INET;
   target.sin_port = htons(port);
   if (!ResolveHost(host, target.sin_addr)) return false;
+  ForgetLocalAddress();  // the connect chooses this end
   const auto* address = reinterpret_cast<const sockaddr*>(&target);
   if (timeoutMs == 0) return connect(Native(handle_), address, sizeof(target)) == 0;
 
@@ -274,12 +279,13 @@ void Socket::SetBlocking() {
   ioctlsocket(Native(handle_), FIONBIO, &off);
 }
 
-bool Socket::SetInterruptEvent(void* event, const std::atomic<bool>* raised) {
+bool Socket::SetInterruptEvent(void* event, const std::atomic<bool>* raised, NetworkWatch watch) {
   interruptEvent_ = nullptr;
   interruptRaised_ = nullptr;
   if (handle_ == kInvalidSocket) return event == nullptr;
   if (event == nullptr) {
-    if (networkEvent_ != nullptr) WSAEventSelect(Native(handle_), nullptr, 0);
+    if (networkWatched_) WSAEventSelect(Native(handle_), nullptr, 0);
+    networkWatched_ = false;
     SetBlocking();
     return true;
   }
@@ -288,10 +294,17 @@ bool Socket::SetInterruptEvent(void* event, const std::atomic<bool>* raised) {
     networkEvent_ = nullptr;
     return false;
   }
-  // This also makes the socket non-blocking.
-  if (WSAEventSelect(Native(handle_), networkEvent_, FD_READ | FD_WRITE | FD_CLOSE) != 0) return false;
+  if (watch == NetworkWatch::AtOnce && !WatchNetwork()) return false;
   interruptEvent_ = event;
   interruptRaised_ = raised;
+  return true;
+}
+
+bool Socket::WatchNetwork() {
+  if (networkWatched_) return true;
+  // This also makes the socket non-blocking (and ends notices to a window).
+  if (WSAEventSelect(Native(handle_), networkEvent_, FD_READ | FD_WRITE | FD_CLOSE) != 0) return false;
+  networkWatched_ = true;
   return true;
 }
 
@@ -313,6 +326,7 @@ int Socket::InterruptibleSend(const void* bytes, int count) {
     // The event is reset, then the call retried once, so that no network
     // event between the failed call and the wait is lost.
     if (!armed) {
+      if (!WatchNetwork()) ThrowLastError();
       WSAResetEvent(networkEvent_);
       armed = true;
       continue;
@@ -332,6 +346,7 @@ int Socket::InterruptibleReceive(void* buffer, int size) {
     if (received == 0) throw socket_exception("Connection closed");
     if (WSAGetLastError() != WSAEWOULDBLOCK) ThrowLastError();
     if (!armed) {
+      if (!WatchNetwork()) ThrowLastError();
       WSAResetEvent(networkEvent_);
       armed = true;
       continue;
@@ -367,7 +382,13 @@ bool Socket::GetPeerAddress(std::string& address, uint16_t& port) const {
 }
 
 bool Socket::GetLocalAddress(std::string& address, uint16_t& port) const {
-  return SocketAddress(handle_, false, address, port);
+  if (!localKnown_) {
+    if (!SocketAddress(handle_, false, localAddress_, localPort_)) return false;
+    localKnown_ = keepsLocalAddress_;
+  }
+  address = localAddress_;
+  port = localPort_;
+  return true;
 }
 
 std::string Socket::GetPeerIp() const {
@@ -379,6 +400,7 @@ std::string Socket::GetPeerIp() const {
 SocketHandle Socket::Release() {
   SocketHandle handle = handle_;
   handle_ = kInvalidSocket;
+  ForgetDescriptorState();
   return handle;
 }
 
@@ -399,6 +421,7 @@ int TCPServerSocket::Bind(uint16_t port) {
   local.sin_family = AF_INET;
   local.sin_addr.s_addr = htonl(INADDR_ANY);
   local.sin_port = htons(port);
+  ForgetLocalAddress();
   return bind(Native(handle_), reinterpret_cast<const sockaddr*>(&local), sizeof(local));
 }
 
@@ -505,7 +528,13 @@ bool PostSocketNotices(SocketHandle socket, void* window, unsigned message, long
   return WSAAsyncSelect(Native(socket), static_cast<HWND>(window), message, events) == 0;
 }
 
+bool HasBytesToRead(SocketHandle socket) {
+  u_long count = 0;
+  return ioctlsocket(Native(socket), FIONREAD, &count) == 0 && count > 0;
+}
+
 int PeekSocket(SocketHandle socket) {
+  if (HasBytesToRead(socket)) return 1;
   char byte = 0;
   int result = recv(Native(socket), &byte, 1, MSG_PEEK);
   if (result > 0) return 1;

@@ -97,23 +97,37 @@ class Socket {
   // Ends the sending direction: the peer reads the end of the stream while
   // this end can still receive.
   void ShutdownSend();
+  // When an interruptible socket starts to watch its network events (which
+  // makes it non-blocking): at once, or only when a call would first wait,
+  // for a socket that is non-blocking already (accepted from a
+  // non-blocking listener), so that a connection whose calls never wait
+  // costs no watch.
+  enum class NetworkWatch { AtOnce, FromFirstWait };
   // A manual-reset event (a HANDLE) that, once set, makes every Send and
   // Receive of this open socket fail at once, also one that is waiting; the
   // thread that stops a connection sets it. Null (the default) restores
   // plain blocking calls. False when the socket cannot wait that way.
   // With a flag that the stopping thread raises before it sets the event,
   // each call looks at the flag instead of asking the system for the
-  // event's state (a trip to the wineserver under Wine).
-  bool SetInterruptEvent(void* event, const std::atomic<bool>* raised = nullptr);
+  // event's state (a trip to the wineserver under Wine). The event that
+  // the socket waits on for the network stays with the object from one
+  // descriptor to the next.
+  bool SetInterruptEvent(void* event, const std::atomic<bool>* raised = nullptr,
+                         NetworkWatch watch = NetworkWatch::AtOnce);
 
   // Dotted IPv4 address and port of the other end or of this end; false,
-  // outputs untouched, when the system cannot tell.
+  // outputs untouched, when the system cannot tell. This end's address is
+  // asked of the system once for a stream socket: a new descriptor, a
+  // bind or a connect forgets it.
   bool GetPeerAddress(std::string& address, uint16_t& port) const;
   bool GetLocalAddress(std::string& address, uint16_t& port) const;
   // The other end's dotted address, "" on failure.
   std::string GetPeerIp() const;
 
-  void SetHandle(SocketHandle handle) { handle_ = handle; }
+  void SetHandle(SocketHandle handle) {
+    handle_ = handle;
+    ForgetDescriptorState();
+  }
   SocketHandle GetHandle() const { return handle_; }
   bool IsOpen() const { return handle_ != kInvalidSocket; }
   // Gives the descriptor up without closing it.
@@ -124,7 +138,14 @@ class Socket {
   int RawReceive(void* buffer, int size, int flags);
 
  protected:
+  // The watch of the network events and the local address belong to a
+  // descriptor.
+  void ForgetDescriptorState();
+  void ForgetLocalAddress() { localKnown_ = false; }
+
   SocketHandle handle_ = kInvalidSocket;
+  // False for datagram sockets, whose local end a send may choose.
+  bool keepsLocalAddress_ = true;
 
  private:
   // Send and Receive of a socket with an interrupt event: non-blocking
@@ -135,12 +156,19 @@ class Socket {
   // interrupted or timed out.
   void WaitForNetwork(uint64_t deadline);
   void ThrowIfInterrupted() const;
+  // Selects the network events of the descriptor into the network event
+  // (once per descriptor); false when the system refuses.
+  bool WatchNetwork();
 
   uint32_t receiveTimeoutMs_ = 0;
   uint32_t sendTimeoutMs_ = 0;
   void* interruptEvent_ = nullptr;
   const std::atomic<bool>* interruptRaised_ = nullptr;
   void* networkEvent_ = nullptr;
+  bool networkWatched_ = false;
+  mutable bool localKnown_ = false;
+  mutable std::string localAddress_;
+  mutable uint16_t localPort_ = 0;
 };
 
 // A connected stream socket that owns its descriptor.
@@ -175,6 +203,7 @@ class TCPServerSocket : public Socket {
 // Datagrams to a destination and from any sender.
 class UDPSocket : public Socket {
  public:
+  UDPSocket() { keepsLocalAddress_ = false; }
   ~UDPSocket() override;
 
   // A datagram socket bound to every local address on the port.
@@ -214,6 +243,9 @@ bool PostSocketNotices(SocketHandle socket, void* window, unsigned message, long
 // What a non-blocking socket holds: 1 bytes to read, 0 the peer's
 // end of the stream, -1 nothing yet, -2 an error. Reads nothing away.
 int PeekSocket(SocketHandle socket);
+// True when bytes wait to be read; false also for the peer's end of the
+// stream and for an error (one call, cheaper than PeekSocket).
+bool HasBytesToRead(SocketHandle socket);
 
 // The local dotted address the machine uses towards the host, "?.?.?.?"
 // when it cannot be reached.

@@ -44,6 +44,7 @@ void WriteText(OutputStream& out, std::string_view text) {
 // not closed; values standing there are escaped as JSON.
 struct TextTemplate::ParseState {
   bool inScript = false;
+  std::set<std::string, std::less<>> names;  // every variable named
 
   void Follow(const std::string& text) {
     size_t open = FindLastNoCase(text, "<script");
@@ -236,6 +237,7 @@ std::unique_ptr<TextTemplate::Block> TextTemplate::ParseStatement(Scanner& scann
   if (scanner.NextToken(name, false) != Name) fail(std::string("'$variable' expected in ") + keyword);
   scanner.Expect(' ');
   if (!scanner.Expect(')')) fail(std::string("')' expected after ") + keyword + "( $variable");
+  state.names.insert(name);
   std::unique_ptr<Block> body = ParseBlocks(scanner, state, depth + 1);
   std::string ignored;
   TokenKind next = scanner.NextToken(ignored, false);
@@ -257,6 +259,7 @@ std::unique_ptr<TextTemplate::Block> TextTemplate::ParseBlocks(Scanner& scanner,
     switch (scanner.NextToken(text, true)) {
       case Name:
         scanner.NextToken(text, false);
+        state.names.insert(text);
         blocks.push_back(std::make_unique<IdBlock>(text, context_ == Context::Script || state.inScript));
         break;
       case Text:
@@ -288,6 +291,7 @@ bool TextTemplate::Parse(const char* text, int length) {
     ParseState state;
     std::unique_ptr<Block> root = ParseBlocks(scanner, state, 0);
     root_ = std::move(root);
+    names_ = std::move(state.names);
     return true;
   } catch (const TemplateSyntaxError& error) {
     printf("error: %s\n", error.what());

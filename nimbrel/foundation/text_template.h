@@ -11,7 +11,9 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "foundation/output_stream.h"
 #include "foundation/text_content.h"
@@ -67,6 +69,10 @@ class TextTemplate {
   // Only reads the template, so threads may render it at the same time,
   // each with its own content.
   void Render(TextContent& content, OutputStream& out) const;
+  // Whether the template names the variable ("$name") anywhere: in a
+  // substitution, an #if or a #foreach. A value it never names need not be
+  // worked out.
+  bool NamesVariable(std::string_view name) const { return names_.find(name) != names_.end(); }
 
  private:
   struct ParseState;
@@ -75,6 +81,7 @@ class TextTemplate {
 
   Context context_;
   std::unique_ptr<Block> root_;
+  std::set<std::string, std::less<>> names_;
 };
 
 // A new template parsed from the bytes; null when they do not parse.

@@ -28,14 +28,18 @@ uint32_t ReadFully(MirvFile& file, char* buffer, uint32_t count) {
 
 }  // namespace
 
-void SendFileBlocks(HttpRequest& request, MirvFile& file, uint64_t length) {
+void SendFileBlocks(HttpRequest& request, MirvFile& file, uint64_t length, uint64_t startPosition) {
   TransferStatusReporter& reporter = request.GetReporter();
   ByteBuffer buffer;
   while (length > 0) {
     TransferChunkSize(buffer, reporter.GetSpeed(TransferDownload));
     const uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(length, buffer.size()));
     const uint32_t read = ReadFully(file, buffer.data(), count);
-    if (read > 0) request.Write(buffer.data(), read);
+    if (!request.IsHeaderEnded()) {
+      request.WriteWithHeader(buffer.data(), read, startPosition);
+    } else if (read > 0) {
+      request.Write(buffer.data(), read);
+    }
     if (read != count) throw std::runtime_error("The file became shorter while it was sent");
     length -= count;
   }
@@ -108,12 +112,15 @@ void DownloadRequestProcessor::SendFile() {
       MimeTypeTable::Instance().GetMimeType(ExtractFileExtension(WideToUtf8(localPath_)));
   request_->SendHeader("Content-Length", std::to_string(length));
   request_->SendHeader("Content-Type", contentType);
-  // The header block goes out before the position is set, so that the
-  // position counts file bytes only and ends at the file's size.
-  request_->Write(nullptr, 0);
-  reporter.SetPosition(TransferDownload, start);
-
-  if (!request_->IsHeadRequest()) SendFileBlocks(*request_, file, length);
+  if (request_->IsHeadRequest() || length == 0) {
+    // The header block goes out before the position is set, so that the
+    // position counts file bytes only and ends at the file's size.
+    request_->Write(nullptr, 0);
+    reporter.SetPosition(TransferDownload, start);
+  } else {
+    // The same, with the first block in the header's send.
+    SendFileBlocks(*request_, file, length, start);
+  }
   request_->EndResponse();
 }
 

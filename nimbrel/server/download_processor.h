@@ -27,8 +27,11 @@ void TransferChunkSize(ByteBuffer& buffer, int64_t speed);
 // Sends length bytes of the file from its position in blocks sized by the
 // connection's download speed. A file that delivers fewer bytes (it shrank,
 // or a read failed) throws std::runtime_error after the bytes it did
-// deliver: the response is never padded to its announced length.
-void SendFileBlocks(HttpRequest& request, MirvFile& file, uint64_t length);
+// deliver: the response is never padded to its announced length. A header
+// block that is still open goes out with the first block, the transfer
+// position set to startPosition between the two (the header's bytes are
+// no file bytes).
+void SendFileBlocks(HttpRequest& request, MirvFile& file, uint64_t length, uint64_t startPosition = 0);
 
 class DownloadRequestProcessor {
  public:

@@ -1,5 +1,7 @@
 #include "server/folder_items.h"
 
+#include <winternl.h>
+
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -39,11 +41,26 @@ FILETIME AsFileTime(const LARGE_INTEGER& time) {
 // costs a trip to the wineserver under Wine.
 constexpr size_t kFolderBlock = 64 * 1024;
 
+// The free bytes for the caller on the volume of an open file or folder.
+std::optional<uint64_t> FreeBytesOf(HANDLE handle) {
+  FILE_FS_FULL_SIZE_INFORMATION size{};
+  IO_STATUS_BLOCK status{};
+  if (NtQueryVolumeInformationFile(handle, &status, &size, sizeof size, FileFsFullSizeInformation) < 0) return {};
+  return static_cast<uint64_t>(size.CallerAvailableAllocationUnits.QuadPart) * size.SectorsPerAllocationUnit *
+         size.BytesPerSector;
+}
+
+std::optional<uint64_t> FreeBytesOf(const std::wstring& folder) {
+  ULARGE_INTEGER available;
+  if (folder.empty() || !GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return {};
+  return available.QuadPart;
+}
+
 // The entries in the search's order, read in large blocks through the
 // folder's handle; false, nothing offered, when the folder cannot be read
 // that way.
 bool ScanInBlocks(const std::wstring& folder, bool showHidden,
-                  const std::function<void(const FolderItem& item)>& visit) {
+                  const std::function<void(const FolderItem& item)>& visit, std::optional<uint64_t>* freeBytes) {
   HANDLE handle = CreateFileW((folder + L"\\").c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -71,16 +88,22 @@ bool ScanInBlocks(const std::wstring& folder, bool showHidden,
     }
   }
   // A folder whose first block could not be read at all is searched by name.
-  return kind == FileFullDirectoryInfo || GetLastError() == ERROR_NO_MORE_FILES;
+  if (kind != FileFullDirectoryInfo && GetLastError() != ERROR_NO_MORE_FILES) return false;
+  if (freeBytes != nullptr) {
+    *freeBytes = FreeBytesOf(handle);
+    if (!*freeBytes) *freeBytes = FreeBytesOf(folder);
+  }
+  return true;
 }
 
 }  // namespace
 
 void ForEachFolderItem(const std::wstring& folder, bool showHidden,
-                       const std::function<void(const FolderItem& item)>& visit) {
+                       const std::function<void(const FolderItem& item)>& visit, std::optional<uint64_t>* freeBytes) {
   std::wstring path = folder;
   while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-  if (ScanInBlocks(path, showHidden, visit)) return;
+  if (ScanInBlocks(path, showHidden, visit, freeBytes)) return;
+  if (freeBytes != nullptr) *freeBytes = FreeBytesOf(folder);
   for (DirectoryIterator found(path + L"\\*"); !found.IsEnd(); found.Next()) {
     const WIN32_FIND_DATAW& data = found.GetFindData();
     FolderItem item;

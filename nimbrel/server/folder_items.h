@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,13 @@ struct FolderItem {
 // Calls visit for every item of the folder in the order the search of
 // "folder\*" finds them, leaving out "." and "..", files with an upload's
 // temporary name and, unless showHidden, hidden and system items. A folder
-// that cannot be read has no items.
+// that cannot be read has no items. With freeBytes, also the bytes the
+// caller may use on the folder's volume, as GetDiskFreeSpaceEx tells them
+// (asked through the folder's handle while it is open); none when the
+// system cannot tell.
 void ForEachFolderItem(const std::wstring& folder, bool showHidden,
-                       const std::function<void(const FolderItem& item)>& visit);
+                       const std::function<void(const FolderItem& item)>& visit,
+                       std::optional<uint64_t>* freeBytes = nullptr);
 
 // The attributes, times and size of a path; false when they cannot be read
 // or the path is marked offline.

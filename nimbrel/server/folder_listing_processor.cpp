@@ -23,10 +23,9 @@ namespace {
 
 // The free bytes the caller may use on the folder's volume, "" when the
 // system cannot tell.
-std::string FreeSpaceText(const std::wstring& folder) {
-  ULARGE_INTEGER available;
-  if (folder.empty() || !GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return {};
-  return FormatThousands(static_cast<int64_t>(available.QuadPart));
+std::string FreeSpaceText(const std::optional<uint64_t>& freeBytes) {
+  if (!freeBytes) return {};
+  return FormatThousands(static_cast<int64_t>(*freeBytes));
 }
 
 }  // namespace
@@ -284,7 +283,7 @@ void ListRequestProcessor::SendList(HttpRequest& request) {
     page.upload = mounts_.GetMountInfo(GetFirstSegment(path), share) && rights_.Has(Authority::Upload);
     const RequestPath requestPath(path);
     page.localFolder = mounts_.ResolvePath(requestPath.GetShareName(), requestPath.GetSubPath());
-    ListFolder(page.entries, page.localFolder);
+    ListFolder(page);
     SendPage(page);
   } else {
     SendRedirect(request, "/" + path + "/");
@@ -301,17 +300,21 @@ void ListRequestProcessor::ListShares(FileEntryList& entries) {
   }
 }
 
-void ListRequestProcessor::ListFolder(FileEntryList& entries, const std::wstring& localFolder) {
+void ListRequestProcessor::ListFolder(ListPageData& page) {
   // A path the share manager refused names no folder; it must not fall back
   // to the current drive.
-  if (localFolder.empty()) return;
-  ForEachFolderItem(localFolder, GetConfig().showHiddenFiles, [&entries](const FolderItem& item) {
-    if (item.IsDirectory()) {
-      entries.AddFolder(item.name, item.lastWrite);
-    } else {
-      entries.AddFile(item.name, item.lastWrite, item.size);
-    }
-  });
+  if (page.localFolder.empty()) return;
+  FileEntryList& entries = page.entries;
+  ForEachFolderItem(
+      page.localFolder, GetConfig().showHiddenFiles,
+      [&entries](const FolderItem& item) {
+        if (item.IsDirectory()) {
+          entries.AddFolder(item.name, item.lastWrite);
+        } else {
+          entries.AddFile(item.name, item.lastWrite, item.size);
+        }
+      },
+      page.parent ? &page.freeBytes : nullptr);
 }
 
 void ListRequestProcessor::SendPage(ListPageData& page) {
@@ -323,7 +326,7 @@ void ListRequestProcessor::SendPage(ListPageData& page) {
     page.entries.SetRows(content);
   }
   if (page.parent) {
-    content.SetVariable("$free_space", FreeSpaceText(page.localFolder));
+    content.SetVariable("$free_space", FreeSpaceText(page.freeBytes));
     content.SetVariable("$display_upper", "1");
   }
   if (page.upload) content.SetVariable("$upload_path", UrlEncode(page.address));

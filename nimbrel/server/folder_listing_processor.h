@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,7 @@ struct ListPageData {
   std::string content;     // "$content"; a listing leaves it empty
   std::string address;     // "$address"
   std::wstring localFolder;  // whose volume's free space is shown
+  std::optional<uint64_t> freeBytes;  // "$free_space", read with the folder
   FileEntryList entries;
 };
 
@@ -117,7 +119,8 @@ class ListRequestProcessor {
  private:
   void SendList(HttpRequest& request);
   void ListShares(FileEntryList& entries);
-  void ListFolder(FileEntryList& entries, const std::wstring& localFolder);
+  // The folder's items into the page, with the free space when it shows.
+  void ListFolder(ListPageData& page);
   void SendPage(ListPageData& page);
   void SetSkinList(TextContent& content);
   void SetPluginLists(TextContent& content);

@@ -133,6 +133,20 @@ void HttpRequest::Write(const void* bytes, size_t length) {
   SendRaw(bytes, length);
 }
 
+void HttpRequest::WriteWithHeader(const void* bytes, size_t length, uint64_t bodyPosition) {
+  std::string block = TakeHeaderBlock();
+  const size_t headerSize = block.size();
+  try {
+    reporter_.Progress(TransferDownload, static_cast<uint32_t>(headerSize));
+  } catch (...) {
+    SendCounting(block.data(), headerSize, headerSize);
+    throw;
+  }
+  reporter_.SetPosition(TransferDownload, bodyPosition);
+  if (!IsHeadRequest()) block.append(static_cast<const char*>(bytes), length);
+  SendCounting(block.data(), block.size(), headerSize);
+}
+
 void HttpRequest::WriteBuffered(const void* bytes, size_t length) {
   if (!headerEnded_) {
     output_.reserve(kOutputBlock + length);
@@ -151,14 +165,17 @@ void HttpRequest::FlushOutput() {
 
 void HttpRequest::WriteText(const char* text) { Write(text, std::char_traits<char>::length(text)); }
 
-void HttpRequest::SendRaw(const void* bytes, size_t length) {
-  const char* next = static_cast<const char*>(bytes);
+void HttpRequest::SendRaw(const void* bytes, size_t length) { SendCounting(static_cast<const char*>(bytes), length, 0); }
+
+void HttpRequest::SendCounting(const char* bytes, size_t length, size_t uncounted) {
   while (length > 0) {
     int piece = static_cast<int>(std::min<size_t>(length, INT_MAX));
-    int sent = socket_.Send(next, piece);
-    next += sent;
-    length -= static_cast<size_t>(sent);
-    reporter_.Progress(TransferDownload, static_cast<uint32_t>(sent));
+    size_t sent = static_cast<size_t>(socket_.Send(bytes, piece));
+    bytes += sent;
+    length -= sent;
+    const size_t skipped = std::min(uncounted, sent);
+    uncounted -= skipped;
+    if (sent > skipped) reporter_.Progress(TransferDownload, static_cast<uint32_t>(sent - skipped));
   }
 }
 

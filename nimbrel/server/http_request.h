@@ -80,6 +80,9 @@ class HttpRequest : private BodySource {
   // Dotted addresses of the client and of the local end, "" when unknown.
   std::string GetPeerAddress() const;
   std::string GetLocalAddress() const;
+  // The client's address as the connection learned it when it was
+  // accepted; without one (or with "") it is asked of the socket.
+  void SetPeerAddress(const std::string& address) { peerAddress_ = address; }
 
   // Credentials of the Authorization header.
   void ParseAuthorization();
@@ -125,6 +128,13 @@ class HttpRequest : private BodySource {
   void EndResponse();
   void Write(const void* bytes, size_t length);
   void WriteText(const char* text);
+  // Ends the header block and sends it with the first body bytes in one
+  // piece (a small answer then takes one send). The transfer status counts
+  // the header's bytes just before they go, then stands at bodyPosition,
+  // then counts the body's bytes as they go; when counting the header
+  // throws (a kicked connection), the header goes out alone. Only while
+  // the header block is open.
+  void WriteWithHeader(const void* bytes, size_t length, uint64_t bodyPosition);
   // Output made of many small pieces (a rendered page): the same bytes as
   // Write, collected and sent in blocks of kOutputBlock bytes, the header
   // block with the first of them; the rest goes out when the response
@@ -157,6 +167,9 @@ class HttpRequest : private BodySource {
   void EndHeaderBlock();
   // Sends what WriteBuffered collected.
   void FlushOutput();
+  // Sends everything, reporting each send as download progress except
+  // for the first uncounted bytes.
+  void SendCounting(const char* bytes, size_t length, size_t uncounted);
 
   HttpRequestHead head_;
   TransferStatusReporter reporter_;

@@ -28,27 +28,84 @@ RequestParserThread::RequestParserThread() { SetStackReservation(kStackReservati
 
 RequestParserThread::~RequestParserThread() { Stop(); }
 
-bool RequestParserThread::Start(SocketHandle handle, HttpRequestHandler* handler, TransferStatusAggregator* aggregator,
-                                const ConnectionTimeouts& timeouts, uint64_t acceptedAt) {
-  socket_.SetHandle(handle);
-  acceptedAt_ = acceptedAt;
+bool RequestParserThread::Start(const AcceptedConnection& connection, HttpRequestHandler* handler,
+                                TransferStatusAggregator* aggregator, const ConnectionTimeouts& timeouts) {
+  AcquireSRWLockExclusive(&lock_);
+  next_ = connection;
+  hasNext_ = true;
   handler_ = handler;
   aggregator_ = aggregator;
   timeouts_ = timeouts;
-  return MirvThread::Start();
+  finished_ = false;
+  ReleaseSRWLockExclusive(&lock_);
+  if (started_) {
+    WakeConditionVariable(&handedOver_);
+    return true;
+  }
+  started_ = MirvThread::Start();
+  if (!started_) {
+    TCPSocket refused(connection.socket);
+    hasNext_ = false;
+    finished_ = true;
+  }
+  return started_;
+}
+
+void RequestParserThread::SignalStop() {
+  MirvThread::SignalStop();
+  // The flag is up before the lock is taken: a thread about to park sees it.
+  AcquireSRWLockExclusive(&lock_);
+  ReleaseSRWLockExclusive(&lock_);
+  WakeConditionVariable(&handedOver_);
+}
+
+bool RequestParserThread::Stop() {
+  MirvThread::Stop();
+  started_ = false;
+  if (hasNext_) {
+    // Handed over while the thread was stopping: nobody serves it.
+    TCPSocket refused(next_.socket);
+    hasNext_ = false;
+  }
+  finished_ = true;
+  return true;
 }
 
 bool RequestParserThread::StopRequested() const { return GetStopFlag().load(); }
 
-DWORD RequestParserThread::Run() {
+bool RequestParserThread::TakeNextConnection() {
+  AcquireSRWLockExclusive(&lock_);
+  while (!hasNext_ && !StopRequested()) SleepConditionVariableSRW(&handedOver_, &lock_, INFINITE, 0);
+  const bool serve = hasNext_ && !StopRequested();
+  if (serve) {
+    hasNext_ = false;
+    socket_.SetHandle(next_.socket);
+    peerAddress_ = std::move(next_.peerAddress);
+    acceptedAt_ = next_.acceptedAt;
+  }
+  const bool noticesOn = next_.noticesOn;
+  ReleaseSRWLockExclusive(&lock_);
+  if (!serve) return false;
+  pending_.clear();
+  refusal_ = 0;
   // The stop event ends every wait of this connection at once; waiting for
   // it makes the socket non-blocking. A socket that cannot wait that way is
-  // made blocking (an accepted socket inherits the listener's non-blocking
-  // mode).
-  if (!socket_.SetInterruptEvent(GetStopEvent(), &GetStopFlag())) socket_.SetBlocking();
-  socket_.SetNoDelay();
+  // made blocking. An accepted socket is non-blocking already (as the
+  // listener is), so a connection whose calls never wait needs no watch of
+  // the network, unless it must end the notices of the accept thread.
+  const Socket::NetworkWatch watch = noticesOn ? Socket::NetworkWatch::AtOnce : Socket::NetworkWatch::FromFirstWait;
+  if (!socket_.SetInterruptEvent(GetStopEvent(), &GetStopFlag(), watch)) socket_.SetBlocking();
   // A client that takes no byte of an answer for so long is gone.
   socket_.SetSendTimeout(timeouts_.body);
+  return true;
+}
+
+DWORD RequestParserThread::Run() {
+  while (TakeNextConnection()) ServeConnection();
+  return 0;
+}
+
+void RequestParserThread::ServeConnection() {
   try {
     Serve();
   } catch (const socket_exception& error) {
@@ -62,12 +119,12 @@ DWORD RequestParserThread::Run() {
   }
   socket_.Close();
   finished_ = true;
-  return 0;
 }
 
 void RequestParserThread::Serve() {
   for (bool first = true; !StopRequested(); first = false) {
     HttpRequest request(socket_, aggregator_);
+    request.SetPeerAddress(peerAddress_);
     request.GetReporter().SetStopEvent(GetStopEvent());
     request.Log(TraceDebug, "Receiving header...");
     if (!ReadHeader(request, first)) return;

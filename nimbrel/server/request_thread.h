@@ -1,11 +1,16 @@
 // The connection thread: reads request after request from one accepted
 // connection, hands each to the request handler and closes the connection
-// when a response does not keep it open.
+// when a response does not keep it open. Then it waits, parked, for the
+// next connection the accept thread hands it (a thread costs more to make
+// than to keep), until it is stopped.
 #pragma once
+
+#include <windows.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "foundation/byte_buffer.h"
 #include "foundation/mirv_thread.h"
@@ -22,6 +27,17 @@ struct ConnectionTimeouts {
   uint32_t body = 60000;       // for each receive of a body, and for the
                                // client to take a byte of an answer
   uint32_t keepAlive = 15000;  // for the first byte of a further request
+};
+
+// A connection as the accept thread hands it over.
+struct AcceptedConnection {
+  SocketHandle socket = kInvalidSocket;  // non-blocking, as accepted
+  uint64_t acceptedAt = 0;               // GetTickCount64 of the accept
+  std::string peerAddress;               // the client's dotted address, "" when unknown
+  // Whether the socket still posts notices to the accept thread (it waited
+  // there for its first bytes): the connection's own watch of the network
+  // then begins at once and ends them.
+  bool noticesOn = false;
 };
 
 class RequestParserThread : public MirvThread {
@@ -43,19 +59,28 @@ class RequestParserThread : public MirvThread {
   RequestParserThread();
   ~RequestParserThread() override;
 
-  // Takes over the accepted socket and starts serving it; the first header
-  // must be complete within the header time from acceptedAt (GetTickCount64
-  // of the accept). False when the thread cannot start (the socket is then
-  // closed with the object).
-  bool Start(SocketHandle handle, HttpRequestHandler* handler, TransferStatusAggregator* aggregator,
-             const ConnectionTimeouts& timeouts, uint64_t acceptedAt);
-  // True once the thread body has returned.
+  // Takes over the accepted socket and serves it: starts the thread for
+  // its first connection, or wakes the parked thread of a finished one
+  // (HasFinished). The first header must be complete within the header
+  // time from the accept. False when the thread cannot start (the socket is
+  // then closed).
+  bool Start(const AcceptedConnection& connection, HttpRequestHandler* handler, TransferStatusAggregator* aggregator,
+             const ConnectionTimeouts& timeouts);
+  // True once the connection has ended (and until the next Start): the
+  // thread is parked or about to be.
   bool HasFinished() const { return finished_; }
+  // Also wakes a parked thread, which then ends.
+  void SignalStop() override;
+  bool Stop() override;
 
  protected:
   DWORD Run() override;
 
  private:
+  // Waits until a connection is handed over or a stop is asked for; true
+  // with the connection taken over (socket_ holds it).
+  bool TakeNextConnection();
+  void ServeConnection();
   void Serve();
   // Reads and parses one header; false when the client closed (or stayed
   // silent) before the first byte of it.
@@ -66,7 +91,16 @@ class RequestParserThread : public MirvThread {
   void DrainBeforeClose();
   bool StopRequested() const;
 
+  // The hand-over from the accept thread (under lock_; waking a parked
+  // thread this way needs no trip to the system).
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE handedOver_ = CONDITION_VARIABLE_INIT;
+  AcceptedConnection next_;
+  bool hasNext_ = false;
+  bool started_ = false;  // only the accept thread reads and writes it
+
   TCPSocket socket_;
+  std::string peerAddress_;
   HttpRequestHandler* handler_ = nullptr;
   TransferStatusAggregator* aggregator_ = nullptr;
   ConnectionTimeouts timeouts_;

@@ -37,11 +37,11 @@ void HtmlPageSender::Write(const char* bytes, size_t length) { request_.WriteBuf
 
 void HtmlPageSender::SendSkinPage(TextContent& content) {
   const std::string skin = GetRequestSkinName(request_);
-  SetServerVariables(content, request_, skin, server_.GetPort());
   SkinManager& skins = SkinManager::Instance();
-  request_.SendHeader("Content-Type", skins.GetSkinMimeType(skin));
   // The template is held while it renders, so a reload cannot free it.
   std::shared_ptr<const TextTemplate> page = skins.GetSkinTemplate(skin);
+  SetServerVariables(content, request_, skin, server_.GetPort(), page.get());
+  request_.SendHeader("Content-Type", skins.GetSkinMimeType(skin));
   page->Render(content, *this);
   request_.EndResponse();
 }
@@ -51,14 +51,18 @@ std::string GetRequestSkinName(const HttpRequest& request) {
   return SkinManager::Instance().GetDefaultSkinName();
 }
 
-void SetServerVariables(TextContent& content, const HttpRequest& request, const std::string& skinName, int port) {
+void SetServerVariables(TextContent& content, const HttpRequest& request, const std::string& skinName, int port,
+                        const TextTemplate* page) {
   // The login id of the header as sent, also when the login failed.
   std::string loginId;
   if (request.HasHeader("AUTHORIZATION")) loginId = HttpCredentials(request.GetHeader("AUTHORIZATION")).GetUserId();
   content.SetVariable("$skin", skinName);
   content.SetVariable("$version", kServerVersionText);
   content.SetVariable("$revision", kServerRevisionText);
-  content.SetVariable("$server_addr", request.GetLocalAddress());
+  // The local address is asked of the system: only for a page that shows it.
+  if (page == nullptr || page->NamesVariable("$server_addr")) {
+    content.SetVariable("$server_addr", request.GetLocalAddress());
+  }
   content.SetVariable("$server_port", std::to_string(port));
   content.SetVariable("$server_path", request.GetPath());
   content.SetVariable("$server_path_encoded", UrlEncode(request.GetPath()));

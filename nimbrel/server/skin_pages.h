@@ -17,6 +17,7 @@ namespace Oxlet {
 
 class HttpRequest;
 class ServerContext;
+class TextTemplate;
 
 // The server's version and revision as the pages show them.
 constexpr char kServerVersionText[] = "0.952";
@@ -47,8 +48,10 @@ class HtmlPageSender : public OutputStream {
 std::string GetRequestSkinName(const HttpRequest& request);
 // The server variables of every page ("$skin", "$version", "$revision",
 // "$server_addr", "$server_port", "$server_path", "$server_path_encoded",
-// "$current_login_id"), replacing page variables of those names.
-void SetServerVariables(TextContent& content, const HttpRequest& request, const std::string& skinName, int port);
+// "$current_login_id"), replacing page variables of those names; with the
+// page's template, "$server_addr" only when the template names it.
+void SetServerVariables(TextContent& content, const HttpRequest& request, const std::string& skinName, int port,
+                        const TextTemplate* page = nullptr);
 
 // 301 to the path, percent-encoded; no body.
 void SendRedirect(HttpRequest& request, const std::string& targetPath);

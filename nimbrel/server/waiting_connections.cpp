@@ -43,8 +43,7 @@ WaitingConnections::NoticeResult WaitingConnections::OnNotice(SocketHandle socke
     case -1:
       return StillWaiting;
     case 1:
-      entry = found->second.entry;
-      PostSocketNotices(socket, window_, 0, 0);
+      entry = std::move(found->second.entry);
       Remove(socket, false);
       return Ready;
     default:

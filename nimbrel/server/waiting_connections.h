@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -22,6 +23,7 @@ class WaitingConnections {
     SocketHandle socket = kInvalidSocket;
     uint64_t acceptedAt = 0;  // GetTickCount64 of the accept
     uint64_t deadline = 0;    // closed when it has sent nothing by then
+    std::string address;      // the client's dotted address, "" when unknown
   };
   enum NoticeResult { NotWaiting, StillWaiting, Closed, Ready };
   static constexpr size_t kCapacity = 4096;
@@ -41,9 +43,11 @@ class WaitingConnections {
   size_t Count() const { return entries_.size(); }
 
   // A notice for the socket: Ready hands the connection over in entry
-  // (its notices ended, the socket still non-blocking); Closed when the
-  // peer left or failed (the socket is closed); StillWaiting for a notice
-  // that came late; NotWaiting for a socket that is not in the room.
+  // (non-blocking, its notices still on: whoever serves it ends them by a
+  // watch of its own, and notices that come until then find it gone from
+  // the room); Closed when the peer left or failed (the socket is closed);
+  // StillWaiting for a notice that came late; NotWaiting for a socket that
+  // is not in the room.
   NoticeResult OnNotice(SocketHandle socket, Entry& entry);
   // Closes every socket whose deadline has come; their number.
   size_t CloseExpired(uint64_t now);

@@ -1,5 +1,6 @@
 #include "server/web_server.h"
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/trace.h"
@@ -44,6 +45,13 @@ std::string PeerAddressOf(SocketHandle handle) {
   return address;
 }
 
+// Accepted connections inherit the listener's options: set once there, an
+// option costs nothing per connection.
+void PrepareListener(TCPServerSocket& listener) {
+  listener.SetNonBlocking();  // an accept after the wait never blocks
+  listener.SetNoDelay();      // answers go out without waiting for acks
+}
+
 }  // namespace
 
 WebServer::WebServer()
@@ -70,7 +78,7 @@ bool WebServer::Listen(int port) {
   auto listener = std::make_shared<TCPServerSocket>();
   bool listening = port >= 0 && port <= 0xFFFF && listener->Listen(static_cast<uint16_t>(port));
   if (listening) {
-    listener->SetNonBlocking();  // an accept after the wait never blocks
+    PrepareListener(*listener);
     ScopedLock guard(listenerLock_);
     listener_ = listener;
   }
@@ -92,7 +100,7 @@ bool WebServer::ChangePort(int port) {
   if (port_ == -1 || port == port_) return true;
   auto fresh = std::make_shared<TCPServerSocket>();
   if (port < 0 || port > 0xFFFF || !fresh->Listen(static_cast<uint16_t>(port))) return false;
-  fresh->SetNonBlocking();
+  PrepareListener(*fresh);
   std::shared_ptr<TCPServerSocket> old;
   {
     ScopedLock guard(listenerLock_);
@@ -134,18 +142,20 @@ DWORD WebServer::Run() {
     while (PeekMessageW(&message, window.Handle(), 0, 0, PM_REMOVE)) {
       const auto socket = static_cast<SocketHandle>(message.wParam);
       if (message.message == kAcceptNotice) {
-        if (listener && socket == listener->GetHandle()) busy = AcceptAll(*listener) || busy;
+        // One connection per notice: each accept lets the system announce
+        // the next waiting one, so a further accept would only fail.
+        if (listener && socket == listener->GetHandle()) busy = Accept(*listener, 1) || busy;
       } else if (message.message == kWaitingNotice) {
         WaitingConnections::Entry connection;
         if (waiting_.OnNotice(socket, connection) == WaitingConnections::Ready) {
-          StartNewThread(connection);
+          StartNewThread(connection, true);
           busy = true;
         }
       }
     }
     // Without a notice for a while, one look at the listener: nothing is
     // left waiting should a notice go missing.
-    if (woken == WAIT_TIMEOUT && listener) busy = AcceptAll(*listener) || busy;
+    if (woken == WAIT_TIMEOUT && listener) busy = Accept(*listener, SIZE_MAX) || busy;
     if (!listener && WaitForSingleObject(stop, 10) == WAIT_OBJECT_0) break;
     const size_t expired = waiting_.CloseExpired(GetTickCount64());
     if (expired != 0) TraceLog(TraceDebug, "%d silent connections closed", static_cast<int>(expired));
@@ -158,9 +168,9 @@ DWORD WebServer::Run() {
   return 0;
 }
 
-bool WebServer::AcceptAll(TCPServerSocket& listener) {
+bool WebServer::Accept(TCPServerSocket& listener, size_t limit) {
   bool accepted = false;
-  for (;;) {
+  for (size_t count = 0; count < limit; ++count) {
     TCPSocket connection;
     if (!listener.Accept(connection)) {
       // After the last waiting connection the accept would block; any
@@ -174,23 +184,36 @@ bool WebServer::AcceptAll(TCPServerSocket& listener) {
     accepted = true;
     TraceLog(TraceDebug, "server.Accept(child) succeeded");
     const uint64_t now = GetTickCount64();
-    const std::string address = connection.GetPeerIp();
+    // A client that sent its request with the connection, as most do, needs
+    // no wait for it; one that has left already needs no more thought.
+    const int state = PeekSocket(connection.GetHandle());
+    if (state != 1 && state != -1) continue;  // closed with the connection
+    WaitingConnections::Entry entry{kInvalidSocket, now, now + timeouts_.header, connection.GetPeerIp()};
+    entry.socket = connection.Release();
+    if (state == 1) {
+      StartNewThread(entry, false);
+      continue;
+    }
     bool evicted = false;
-    if (!waiting_.Add({connection.Release(), now, now + timeouts_.header}, evicted)) {
-      TraceLog(TraceConnection, "[%s] Too many connections: closed at once", address.c_str());
+    if (!waiting_.Add(entry, evicted)) {
+      TraceLog(TraceConnection, "[%s] Too many connections: closed at once", entry.address.c_str());
     }
     if (evicted) TraceLog(TraceConnection, "Too many silent connections: the oldest was closed");
   }
+  return accepted;
 }
 
-void WebServer::StartNewThread(const WaitingConnections::Entry& connection) {
+void WebServer::StartNewThread(WaitingConnections::Entry& connection, bool noticesOn) {
   TraceLog(TraceDebug, "StartNewThread()");
-  const std::string address = PeerAddressOf(connection.socket);
+  if (connection.address.empty()) connection.address = PeerAddressOf(connection.socket);
+  const std::string& address = connection.address;
   auto busyAddress = [&] {
     auto found = threadsPerAddress_.find(address);
     return maxPerAddress_ != 0 && found != threadsPerAddress_.end() && found->second >= maxPerAddress_;
   };
-  if (threads_.size() >= maxConnections_ || busyAddress()) CleanupDeadThreads();
+  // Threads that finished since the last look are counted off and parked
+  // for this connection.
+  if (parked_.empty() || threads_.size() >= maxConnections_ || busyAddress()) CleanupDeadThreads();
   if (threads_.size() >= maxConnections_ || busyAddress()) {
     TCPSocket refused(connection.socket);
     TraceLog(TraceConnection, busyAddress() ? "[%s] Too many connections from this address: closed at once"
@@ -198,8 +221,15 @@ void WebServer::StartNewThread(const WaitingConnections::Entry& connection) {
              address.c_str());
     return;
   }
-  auto thread = std::make_unique<RequestParserThread>();
-  if (!thread->Start(connection.socket, handler_, aggregator_, timeouts_, connection.acceptedAt)) {
+  std::unique_ptr<RequestParserThread> thread;
+  if (parked_.empty()) {
+    thread = std::make_unique<RequestParserThread>();
+  } else {
+    thread = std::move(parked_.back());
+    parked_.pop_back();
+  }
+  AcceptedConnection accepted{connection.socket, connection.acceptedAt, address, noticesOn};
+  if (!thread->Start(accepted, handler_, aggregator_, timeouts_)) {
     TraceLog(TraceConnection, "StartNewThread(): the connection thread could not start");
     return;
   }
@@ -212,6 +242,7 @@ void WebServer::CleanupDeadThreads() {
     if (it->thread->HasFinished()) {
       auto count = threadsPerAddress_.find(it->address);
       if (count != threadsPerAddress_.end() && --count->second == 0) threadsPerAddress_.erase(count);
+      if (parked_.size() < kParkedThreads) parked_.push_back(std::move(it->thread));
       it = threads_.erase(it);
       TraceLog(TraceDebug, "CleanupDeadThreads() : erased");
     } else {
@@ -236,8 +267,10 @@ bool WebServer::Stop() {
     TraceLog(TraceDebug, "Stop() : connection thread %lu", connection.thread->GetThreadId());
     connection.thread->SignalStop();  // its socket's waits end at once
   }
+  for (auto& parked : parked_) parked->SignalStop();
   for (auto& connection : threads_) connection.thread->Stop();
   threads_.clear();
+  parked_.clear();
   threadsPerAddress_.clear();
   port_ = -1;
   ScopedLock guard(listenerLock_);

@@ -1,10 +1,11 @@
 // The HTTP server's listening socket and accept thread: one connection
 // thread per accepted connection once it has sent its first bytes (until
-// then the accept thread watches it), finished ones deleted after each
-// accept, all of them ended at once when the server stops. The accept
-// thread learns of new connections and of waiting ones that have sent
-// something from window messages of its own, so a wake-up costs the same
-// however many connections wait.
+// then the accept thread watches it), finished ones taken off after each
+// accept and kept, parked, for later connections (up to kParkedThreads),
+// all of them ended at once when the server stops. The accept thread
+// learns of new connections and of waiting ones that have sent something
+// from window messages of its own, so a wake-up costs the same however
+// many connections wait.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,9 @@ class WebServer : public MirvThread {
   static constexpr size_t kDefaultMaxConnectionsPerAddress = 32;
   // The longest wait of the accept loop between looks at the stop event.
   static constexpr uint32_t kAcceptPollMs = 250;
+  // Finished connection threads kept for the next connections; one beyond
+  // them ends.
+  static constexpr size_t kParkedThreads = 64;
 
   // Starts the socket library.
   WebServer();
@@ -66,9 +70,12 @@ class WebServer : public MirvThread {
   DWORD Run() override;
 
  private:
-  // Accepts every waiting connection; false when nothing was accepted.
-  bool AcceptAll(TCPServerSocket& listener);
-  void StartNewThread(const WaitingConnections::Entry& connection);
+  // Accepts waiting connections, at most limit of them; false when
+  // nothing was accepted.
+  bool Accept(TCPServerSocket& listener, size_t limit);
+  // noticesOn: the connection waited in the room, and its notices still
+  // come.
+  void StartNewThread(WaitingConnections::Entry& connection, bool noticesOn);
   void CleanupDeadThreads();
   // The port a listener got from the system.
   static int BoundPort(const TCPServerSocket& listener);
@@ -79,6 +86,8 @@ class WebServer : public MirvThread {
   };
 
   std::vector<ConnectionThread> threads_;
+  // Finished threads waiting for a connection; the last one is taken first.
+  std::vector<std::unique_ptr<RequestParserThread>> parked_;
   // Running connection threads per client address.
   std::unordered_map<std::string, size_t> threadsPerAddress_;
   WaitingConnections waiting_;

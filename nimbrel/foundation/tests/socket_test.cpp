@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Oxlet {
 namespace {
@@ -150,13 +151,29 @@ TEST_F(SocketTest, LocalAddressTowardALoopbackListener) {
   EXPECT_EQ(GetLocalAddressToward(Loopback(port)), "127.0.0.1");
 }
 
+// How a test socket waits: plainly, or interruptible with its network watch
+// begun at once or at its first wait (the socket made non-blocking first,
+// as an accepted one of a non-blocking listener is).
+enum class Waiting { Plain, WatchAtOnce, WatchFromFirstWait };
+
+void MakeInterruptible(Socket& socket, Waiting waiting, HANDLE interrupt) {
+  if (waiting == Waiting::Plain) return;
+  if (waiting == Waiting::WatchFromFirstWait) {
+    socket.SetNonBlocking();
+    ASSERT_TRUE(socket.SetInterruptEvent(interrupt, nullptr, Socket::NetworkWatch::FromFirstWait));
+  } else {
+    ASSERT_TRUE(socket.SetInterruptEvent(interrupt));
+  }
+}
+
 TEST_F(SocketTest, ReceiveReportsCloseAndTimeout) {
-  for (bool interruptible : {false, true}) {
+  for (Waiting waiting : {Waiting::Plain, Waiting::WatchAtOnce, Waiting::WatchFromFirstWait}) {
+    const int interruptible = static_cast<int>(waiting);
     HANDLE interrupt = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     {
       TCPSocket client, server;
       ConnectPair(client, server);
-      if (interruptible) ASSERT_TRUE(server.SetInterruptEvent(interrupt));
+      MakeInterruptible(server, waiting, interrupt);
       server.SetReceiveTimeout(100);
       DWORD start = GetTickCount();
       EXPECT_EQ(ReceiveError(server), "Connection timed out");
@@ -175,32 +192,75 @@ TEST_F(SocketTest, ReceiveReportsCloseAndTimeout) {
 }
 
 TEST_F(SocketTest, InterruptEventEndsWaitingReceiveAndSendOnAnotherThread) {
-  HANDLE interrupt = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  TCPSocket client, server;
-  ConnectPair(client, server);
-  ASSERT_TRUE(server.SetInterruptEvent(interrupt));
-  std::string receiveError;
-  std::thread reader([&] { receiveError = ReceiveError(server); });
-  Sleep(100);
-  SetEvent(interrupt);
-  reader.join();
-  EXPECT_EQ(receiveError, "Software caused connection abort");
+  for (Waiting waiting : {Waiting::WatchAtOnce, Waiting::WatchFromFirstWait}) {
+    HANDLE interrupt = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    TCPSocket client, server;
+    ConnectPair(client, server);
+    MakeInterruptible(server, waiting, interrupt);
+    std::string receiveError;
+    std::thread reader([&] { receiveError = ReceiveError(server); });
+    Sleep(100);
+    SetEvent(interrupt);
+    reader.join();
+    EXPECT_EQ(receiveError, "Software caused connection abort");
 
-  // A send to a peer that reads nothing waits until the interrupt.
-  ResetEvent(interrupt);
-  std::string sendError;
-  std::thread writer([&] {
-    std::string block(1 << 20, 'x');
-    try {
-      for (;;) server.Send(block.data(), static_cast<int>(block.size()));
-    } catch (const socket_exception& error) {
-      sendError = error.what();
-    }
-  });
-  Sleep(300);
-  SetEvent(interrupt);
-  writer.join();
-  EXPECT_EQ(sendError, "Software caused connection abort");
+    // A send to a peer that reads nothing waits until the interrupt.
+    ResetEvent(interrupt);
+    std::string sendError;
+    std::thread writer([&] {
+      std::string block(1 << 20, 'x');
+      try {
+        for (;;) server.Send(block.data(), static_cast<int>(block.size()));
+      } catch (const socket_exception& error) {
+        sendError = error.what();
+      }
+    });
+    Sleep(300);
+    SetEvent(interrupt);
+    writer.join();
+    EXPECT_EQ(sendError, "Software caused connection abort");
+    CloseHandle(interrupt);
+  }
+}
+
+// The socket object keeps its network event from one descriptor to the
+// next: each new connection waits on it afresh, also after the last one
+// left it signalled. Its local address is asked again for each.
+TEST_F(SocketTest, AnInterruptibleSocketWaitsAgainOnItsNextDescriptor) {
+  HANDLE interrupt = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  TCPServerSocket listener;
+  uint16_t port = ListenAnywhere(listener);
+  TCPSocket server;
+  TCPSocket client;
+  std::vector<uint16_t> localPorts;
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(client.Create());
+    ASSERT_TRUE(client.Connect(Loopback(port), 1));
+    TCPSocket accepted;
+    ASSERT_TRUE(listener.Accept(accepted));
+    server.SetHandle(accepted.Release());
+    MakeInterruptible(server, round == 1 ? Waiting::WatchAtOnce : Waiting::WatchFromFirstWait, interrupt);
+    server.SetReceiveTimeout(3000);
+    std::thread late([&client] {
+      Sleep(100);
+      client.Send("late", 4);
+    });
+    char buffer[8];
+    EXPECT_EQ(server.Receive(buffer, sizeof(buffer)), 4) << round;
+    late.join();
+    std::string address;
+    uint16_t clientPort = 0;
+    ASSERT_TRUE(client.GetLocalAddress(address, clientPort));
+    localPorts.push_back(clientPort);
+    uint16_t peerPort = 0;
+    ASSERT_TRUE(server.GetPeerAddress(address, peerPort));
+    EXPECT_EQ(peerPort, clientPort) << round;
+    client.Close();
+    EXPECT_EQ(ReceiveError(server), "Connection closed") << round;
+    server.Close();
+  }
+  EXPECT_NE(localPorts[0], localPorts[1]);
+  EXPECT_NE(localPorts[1], localPorts[2]);
   CloseHandle(interrupt);
 }
 

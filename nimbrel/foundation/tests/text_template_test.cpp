@@ -144,7 +144,22 @@ TEST(TextTemplate, SyntaxErrorsAreReportedAndKeepTheEarlierTemplate) {
     TextContent content;
     content.SetVariable("$v", "still");
     EXPECT_EQ(RenderToString(page, content), "kept still") << c.text;
+    EXPECT_TRUE(page.NamesVariable("$v")) << c.text;
+    EXPECT_FALSE(page.NamesVariable("$a")) << c.text;
   }
+}
+
+// A page asks for the values it names, wherever it names them; a name in
+// literal text or only a prefix of a name is none.
+TEST(TextTemplate, KnowsTheVariablesItNames) {
+  const std::string text =
+      "a $shown b#if( $flag )$inner#else$other#end #foreach( $rows )$cell#end price: 5$ $$ x$shown_more";
+  auto page = ParseTemplate(text.data(), text.size());
+  ASSERT_NE(page, nullptr);
+  for (const char* name : {"$shown", "$flag", "$inner", "$other", "$rows", "$cell", "$shown_more"}) {
+    EXPECT_TRUE(page->NamesVariable(name)) << name;
+  }
+  for (const char* name : {"$sho", "$server_addr", "shown", "$", ""}) EXPECT_FALSE(page->NamesVariable(name)) << name;
 }
 
 TEST(TextTemplate, ANewTemplateRendersNothingAndNestingIsCapped) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,28 @@ TEST(ForEachFolderItemTest, FindsWhatASearchByNameFinds) {
     EXPECT_EQ(found.size(), showHidden ? 702u : 701u);
     EXPECT_EQ(found, searched) << showHidden;
   }
+}
+
+// The free space read through the folder's handle is what
+// GetDiskFreeSpaceEx tells of the folder (within what other programs
+// write meanwhile); a folder that is not there has none.
+TEST(ForEachFolderItemTest, TellsTheFreeSpaceOfTheFoldersVolume) {
+  Testing::TestFolder folder(L"folder_space");
+  WriteWholeFile(folder.File(L"a.txt"), "a");
+  std::optional<uint64_t> freeBytes;
+  int items = 0;
+  ForEachFolderItem(folder.Path(), false, [&items](const FolderItem&) { ++items; }, &freeBytes);
+  ULARGE_INTEGER available;
+  ASSERT_TRUE(GetDiskFreeSpaceExW(folder.Path().c_str(), &available, nullptr, nullptr));
+  EXPECT_EQ(items, 1);
+  ASSERT_TRUE(freeBytes.has_value());
+  const int64_t difference = static_cast<int64_t>(*freeBytes) - static_cast<int64_t>(available.QuadPart);
+  EXPECT_LT(difference < 0 ? -difference : difference, int64_t(256) << 20) << *freeBytes;
+
+  freeBytes = 1;
+  ForEachFolderItem(folder.File(L"missing"), false, [&items](const FolderItem&) { ++items; }, &freeBytes);
+  EXPECT_FALSE(freeBytes.has_value());
+  EXPECT_EQ(items, 1);
 }
 
 // Names whose order the locale decides in ways a byte order would not:

@@ -623,6 +623,46 @@ TEST_F(WebServerTest, FinishedThreadsAreDeletedAfterTheNextAccept) {
   EXPECT_TRUE(trace_.Contains("CleanupDeadThreads() : erased"));
 }
 
+// A finished connection's thread waits for the next connection instead of
+// ending; what it serves next starts afresh (bytes the last client sent
+// after its request are gone with it), and a stop ends the waiting ones.
+TEST_F(WebServerTest, AFinishedConnectionsThreadServesTheNextOneAfresh) {
+  std::mutex mutex;
+  std::vector<DWORD> threadIds;
+  handler_.respond = [&](HttpRequest& request) {
+    {
+      std::lock_guard<std::mutex> guard(mutex);
+      threadIds.push_back(GetCurrentThreadId());
+    }
+    request.BeginResponse(200, "OK");
+    request.WriteText(("hello " + request.GetPath()).c_str());
+    request.EndResponse();
+  };
+  const std::string closed = "HTTP/1.1 200 OK\r\nConnection:close\r\n\r\nhello ";
+  EXPECT_EQ(Exchange("GET /one HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n"
+                     "GET /left HTTP/1.1\r\nHost: h\r\n\r\n"),
+            closed + "one");
+  for (const char* path : {"two", "three"}) {
+    Sleep(100);  // the thread has finished and waits
+    EXPECT_EQ(Exchange(std::string("GET /") + path + " HTTP/1.1\r\nHost: h\r\n\r\n"), closed + path);
+  }
+  std::vector<std::string> paths;
+  for (const HttpRequestHead& head : handler_.Heads()) paths.push_back(head.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"one", "two", "three"}));
+  std::lock_guard<std::mutex> guard(mutex);
+  ASSERT_EQ(threadIds.size(), 3u);
+  EXPECT_EQ(threadIds[1], threadIds[0]);
+  EXPECT_EQ(threadIds[2], threadIds[0]);
+  HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadIds[0]);
+  ASSERT_NE(thread, nullptr);
+  EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  const DWORD start = GetTickCount();
+  server_.Stop();
+  EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+  EXPECT_LT(GetTickCount() - start, 3000u);
+  CloseHandle(thread);
+}
+
 // Records the reporter calls of each connection in order.
 class OrderAggregator : public NullTransferStatusAggregator {
  public:

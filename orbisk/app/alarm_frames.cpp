@@ -46,26 +46,26 @@ std::function<TDateTime()> SetAlarmFrameClock(std::function<TDateTime()> clock) 
 
 TAlarmFrame::TAlarmFrame(TComponent* owner) : TFrame(owner) {
   SetName(L"AlarmFrame");
-  SetBounds(0, 0, 345, 21);
+  SetBounds(0, 0, 305, 21);
   modeComboBox_ = TComboBox::Create(this);
   modeComboBox_->SetName(L"ModeComboBox");
   modeComboBox_->SetParent(this);
   modeComboBox_->SetStyle(csDropDownList);
-  modeComboBox_->SetBounds(0, 0, 113, 21);
+  modeComboBox_->SetBounds(0, 0, 100, 21);
   for (const wchar_t* mode : {L"No alarm", L"Once", L"Yearly", L"Monthly", L"Weekly", L"Daily", L"Hourly"}) {
     modeComboBox_->Items()->Add(mode);
   }
-  modeComboBox_->OnChange = MakeMethod<&TAlarmFrame::ModeComboBoxClick>(this);
+  modeComboBox_->OnClick = MakeMethod<&TAlarmFrame::ModeComboBoxClick>(this);
   datePicker_ = TDateTimePicker::Create(this);
   datePicker_->SetName(L"DatePicker");
   datePicker_->SetParent(this);
-  datePicker_->SetBounds(120, 0, 130, 21);
+  datePicker_->SetBounds(104, 0, 112, 21);
   timePicker_ = TDateTimePicker::Create(this);
   timePicker_->SetName(L"TimePicker");
   timePicker_->SetParent(this);
   timePicker_->SetKind(dtkTime);
   timePicker_->SetDateMode(dmUpDown);
-  timePicker_->SetBounds(257, 0, 88, 21);
+  timePicker_->SetBounds(220, 0, 85, 21);
 }
 
 void TAlarmFrame::Loaded() {

@@ -41,7 +41,7 @@ std::function<TDateTime()> SetAlarmFrameClock(std::function<TDateTime()> clock);
 class TAlarmFrame : public TFrame {
   VCL_CLASS(TAlarmFrame, TFrame)
  public:
-  // 345 x 21: the mode, the date and the time side by side.
+  // 305 x 21: the mode, the date and the time side by side.
   explicit TAlarmFrame(TComponent* owner);
 
   TComboBox* ModeComboBox() const { return modeComboBox_; }

@@ -153,8 +153,9 @@ class TCustomListView : public TWinControl {
   int ItemIndex() const;
   void SetItemIndex(int index);
   TListItem* ItemFocused() const;
-  // Whether a caption is being edited in place, and its edit box.
+  // Whether a caption is being edited in place, the row and its edit box.
   bool IsEditing() const;
+  TListItem* ItemEditing() const { return editing_; }
   HWND EditHandle() const;
 
   // Before an edit starts (AllowEdit true at first).

@@ -64,7 +64,7 @@ struct TFrameForm {
     form->SetBounds(100, 100, 380, 80);
     frame = TAlarmFrame::Create(form.get());
     frame->SetParent(form.get());
-    frame->SetBounds(8, 8, 345, 21);
+    frame->SetBounds(8, 8, 305, 21);
     form->Show();
     RunPendingMessages();
   }

@@ -7,7 +7,7 @@
 #include "orbisk/app/edit_forms.h"
 #include "orbisk/app/start_lists.h"
 #include "orbisk/library/color_controls.h"
-#include "vcl/memos.h"
+#include "vcl/std_controls.h"
 
 class TNoteEditForm : public TEditForm {
   VCL_CLASS(TNoteEditForm, TEditForm)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "vcl/forms.h"
-#include "vcl/memos.h"
+#include "vcl/std_controls.h"
 #include "window_capture.h"
 
 namespace {
@@ -46,11 +46,24 @@ TEST(Memo, HoldsLinesThatFollowTyping) {
   ASSERT_EQ(f.memo->Lines()->Count(), 2);
   EXPECT_EQ(f.memo->Lines()->Get(1), L"c");
   f.memo->Lines()->Add(L"d");
-  EXPECT_EQ(f.memo->Text(), L"ab\r\nc\r\nd");
+  EXPECT_EQ(f.memo->Text(), L"ab\r\nc\r\nd\r\n");
   f.memo->SetText(L"one\r\ntwo");
   EXPECT_EQ(f.memo->Lines()->Count(), 2);
   EXPECT_EQ(f.memo->Lines()->Get(0), L"one");
   EXPECT_NE(GetWindowLongW(f.memo->Handle(), GWL_STYLE) & ES_MULTILINE, 0);
+}
+
+TEST(Memo, KeepsATextSetBeforeItsWindowAsItIs) {
+  TObjectPtr<TForm> form(TForm::Create(nullptr));
+  TMemo* memo = TMemo::Create(form.get());
+  memo->SetParent(form.get());
+  memo->SetText(L"one\r\ntwo");
+  memo->SetScrollBars(ssVertical);
+  ASSERT_NE(memo->Handle(), nullptr);
+  wchar_t shown[32] = {};
+  GetWindowTextW(memo->Handle(), shown, 32);
+  EXPECT_STREQ(shown, L"one\r\ntwo");
+  EXPECT_EQ(memo->Text(), L"one\r\ntwo");
 }
 
 TEST(Memo, TakesNoMoreThanMaxLengthTypedCharacters) {

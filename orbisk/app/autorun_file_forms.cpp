@@ -43,7 +43,6 @@ TAutorunFileForm::TAutorunFileForm(TComponent* owner) : TVelmarModalDialog(owner
           {"Caption", L"", L"Autostart-Datei", L"\u81EA\u52A8\u8FD0\u884C\u6587\u4EF6"},
           {"RootLabel.Caption", L"", L"Autostart-Datei schreiben nach:", L"\u81EA\u52A8\u8FD0\u884C\u6587\u4EF6\u5199\u5165:"},
           {"USBCheckBox.Caption", L"", L"USB-Ger\u00e4teaktion hinzuf\u00fcgen", L"\u6DFB\u52A0 USB \u8BBE\u5907\u64CD\u4F5C"},
-          {"CancelButton.Caption", L"", L"Abbrechen", L"\u53D6\u6D88"},
       },
       {
           {"SelectRootTitle", L"Select root directory", L"Stammordner ausw\u00e4hlen", L"\u9009\u62E9\u6839\u76EE\u5F55"},

@@ -3,6 +3,7 @@
 #include "orbisk/app/application_settings.h"
 #include "orbisk/app/item_paths.h"
 #include "orbisk/library/system_utils.h"
+#include "vcl/text_utils.h"
 
 void TEditForm::Activate() {
   inherited::Activate();
@@ -14,6 +15,18 @@ TVelmarLanguages* CreateDialogLanguages(TComponent* form, std::initializer_list<
   TVelmarLanguages* languages = TVelmarLanguages::Create(form);
   languages->SetName(L"Languages");
   for (const char* language : {"english", "german", "chinese"}) languages->Languages()->Add(language);
+  // What the dialogs share: Cancel and the icon file dialog.
+  const TDialogTranslation shared[] = {
+      {"CancelButton.Caption", L"", L"Abbrechen", L"\u53D6\u6D88"},
+      {"IconOpenDialog.Title", L"", L"Symboldatei ausw\u00e4hlen", L"\u9009\u62E9\u56FE\u6807\u6587\u4EF6"},
+      {"IconOpenDialog.Filter", L"", L"Symbole (*.ico;*.exe;*.scr)|*.ico;*.exe;*.scr|Alle Dateien (*.*)|*.*",
+       L"\u56FE\u6807\u6587\u4EF6 (*.ico;*.exe;*.scr)|*.ico;*.exe;*.scr|\u6240\u6709\u6587\u4EF6 (*.*)|*.*"},
+  };
+  for (const TDialogTranslation& entry : shared) {
+    std::string component(entry.Name, std::string(entry.Name).find('.'));
+    if (!form->FindComponent(AnsiToWide(component))) continue;
+    languages->Properties()->Add(entry.Name, {entry.English, entry.German, entry.Chinese});
+  }
   for (const TDialogTranslation& entry : properties) {
     languages->Properties()->Add(entry.Name, {entry.English, entry.German, entry.Chinese});
   }

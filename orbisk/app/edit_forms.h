@@ -34,7 +34,8 @@ struct TDialogTranslation {
 };
 
 // The dialog's table "Languages" with the languages english, german and
-// chinese; make it last, so it finds the dialog's components made.
+// chinese, and the shared entries of the components it has (Cancel, the
+// icon file dialog); make it last, so it finds the dialog's components.
 TVelmarLanguages* CreateDialogLanguages(TComponent* form, std::initializer_list<TDialogTranslation> properties,
                                         std::initializer_list<TDialogTranslation> texts);
 

@@ -47,10 +47,6 @@ TFolderEditForm::TFolderEditForm(TComponent* owner) : TEditForm(owner) {
           {"AutoExpandCheckBox.Caption", L"", L"Von selbst \u00f6ffnen", L"\u81EA\u52A8\u5C55\u5F00"},
           {"HideFromTrayCheckBox.Caption", L"", L"Nicht im Infobereich-Men\u00fc zeigen",
            L"\u4E0D\u5728\u6258\u76D8\u83DC\u5355\u4E2D\u663E\u793A"},
-          {"CancelButton.Caption", L"", L"Abbrechen", L"\u53D6\u6D88"},
-          {"IconOpenDialog.Title", L"", L"Symboldatei ausw\u00e4hlen", L"\u9009\u62E9\u56FE\u6807\u6587\u4EF6"},
-          {"IconOpenDialog.Filter", L"", L"Symbole (*.ico;*.exe;*.scr)|*.ico;*.exe;*.scr|Alle Dateien (*.*)|*.*",
-           L"\u56FE\u6807\u6587\u4EF6 (*.ico;*.exe;*.scr)|*.ico;*.exe;*.scr|\u6240\u6709\u6587\u4EF6 (*.*)|*.*"},
       },
       {});
 }

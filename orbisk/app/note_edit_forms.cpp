@@ -78,7 +78,6 @@ TNoteEditForm::TNoteEditForm(TComponent* owner) : TEditForm(owner) {
           {"AlarmFrame.ModeComboBox.Items", L"",
            L"Kein Alarm\\nEinmal\\nJ\u00e4hrlich\\nMonatlich\\nW\u00f6chentlich\\nT\u00e4glich\\nSt\u00fcndlich",
            L"\u65E0\u63D0\u9192\\n\u4E00\u6B21\\n\u6BCF\u5E74\\n\u6BCF\u6708\\n\u6BCF\u5468\\n\u6BCF\u5929\\n\u6BCF\u5C0F\u65F6"},
-          {"CancelButton.Caption", L"", L"Abbrechen", L"\u53D6\u6D88"},
       },
       {});
 }

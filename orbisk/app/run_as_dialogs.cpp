@@ -41,7 +41,6 @@ TRunAsDialog::TRunAsDialog(TComponent* owner) : TVelmarModalDialog(owner) {
                                          {"Caption", L"", L"Ausf\u00fchren als", L"\u8FD0\u884C\u65B9\u5F0F"},
                                          {"UserNameLabel.Caption", L"", L"Benutzername:", L"\u7528\u6237\u540D:"},
                                          {"PasswordLabel.Caption", L"", L"Kennwort:", L"\u5BC6\u7801:"},
-                                         {"CancelButton.Caption", L"", L"Abbrechen", L"\u53D6\u6D88"},
                                      },
                                      {});
 }

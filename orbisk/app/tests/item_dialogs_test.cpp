@@ -164,6 +164,20 @@ TEST_F(ItemDialogTest, GroupEditorShowsTheTrayBoxForStartListGroupsOnly) {
   EXPECT_FALSE(form->OKButton()->Enabled());
 }
 
+TEST_F(ItemDialogTest, DialogsSpeakTheirLanguageIncludingTheSharedParts) {
+  TObjectPtr<TFolderEditForm> group(TFolderEditForm::Create(nullptr));
+  TObjectPtr<TRunAsDialog> runAs(TRunAsDialog::Create(nullptr));
+  group->Languages()->SetLanguage("german");
+  runAs->Languages()->SetLanguage("german");
+  EXPECT_EQ(group->Caption(), L"Gruppe bearbeiten");
+  EXPECT_EQ(group->CancelButton()->Caption(), L"Abbrechen");
+  EXPECT_EQ(group->IconOpenDialog()->Title, L"Symboldatei ausw\u00e4hlen");
+  EXPECT_EQ(runAs->CancelButton()->Caption(), L"Abbrechen");
+  group->Languages()->SetLanguage("english");
+  EXPECT_EQ(group->CancelButton()->Caption(), L"Cancel");
+  EXPECT_EQ(group->IconOpenDialog()->Title, L"Select icon file");
+}
+
 TEST_F(ItemDialogTest, AutorunFileOnAFixedDiskRootAsksFirst) {
   EXPECT_TRUE(IsDriveRootPath(L"C:\\"));
   for (const wchar_t* path : {L"C:", L"C:\\x", L"\\\\", L"C:/"}) EXPECT_FALSE(IsDriveRootPath(path)) << path;

@@ -1,12 +1,11 @@
 #include "orbisk/app/item_commands.h"
 
-#include <shellapi.h>
-
 #include "orbisk/app/item_paths.h"
 #include "orbisk/app/start_list_clipboard.h"
 #include "orbisk/library/file_version_info.h"
 #include "orbisk/library/shell_links.h"
 #include "orbisk/library/system_utils.h"
+#include "vcl/drop_targets.h"
 #include "vcl/exceptions.h"
 #include "vcl/file_utils.h"
 #include "vcl/text_utils.h"
@@ -137,30 +136,6 @@ void MoveDroppedItem(TStartFolder* root, TStartItem* dragged, TStartItem* target
   } else {
     PlaceBeside(target, mode, take, dragged);
   }
-}
-
-std::vector<std::wstring> DropFileNames(HDROP drop) {
-  std::vector<std::wstring> names;
-  UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
-    names.push_back(name);
-  }
-  return names;
-}
-
-std::vector<std::wstring> DataObjectFileNames(IDataObject* data) {
-  FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-  STGMEDIUM medium{};
-  if (!data || FAILED(data->GetData(&format, &medium))) return {};
-  std::vector<std::wstring> names;
-  if (void* drop = GlobalLock(medium.hGlobal)) {
-    names = DropFileNames(static_cast<HDROP>(drop));
-    GlobalUnlock(medium.hGlobal);
-  }
-  ReleaseStgMedium(&medium);
-  return names;
 }
 
 std::wstring StartFileClipboardText(TStartFile* file, const std::wstring& baseFolder) {

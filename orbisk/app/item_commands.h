@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <oleidl.h>
-
 #include <string>
 #include <vector>
 
@@ -67,11 +65,6 @@ void AddDroppedFiles(TStartFolder* root, TStartItem* target, TItemDropMode mode,
 // Mode beside Target (the index taken after it left), or at the end of
 // Root without a target.
 void MoveDroppedItem(TStartFolder* root, TStartItem* dragged, TStartItem* target, TItemDropMode mode);
-
-// The names of a file drop list; of a data object's CF_HDROP list (none
-// when it has none).
-std::vector<std::wstring> DropFileNames(HDROP drop);
-std::vector<std::wstring> DataObjectFileNames(IDataObject* data);
 
 // The text Copy puts for a file: its full path, in double quotes when it
 // holds a blank, then a blank and the expanded parameters when there are

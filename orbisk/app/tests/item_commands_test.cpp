@@ -276,10 +276,4 @@ TEST_F(ItemCommandTest, MovesTakeTheTargetsIndexAfterTheItemLeft) {
   }
 }
 
-TEST_F(ItemCommandTest, DataObjectsHandTheirFileList) {
-  TDropFilesDataObject data({L"C:\\a b\\one.txt", L"C:\\two"});
-  EXPECT_EQ(DataObjectFileNames(&data), (std::vector<std::wstring>{L"C:\\a b\\one.txt", L"C:\\two"}));
-  EXPECT_TRUE(DataObjectFileNames(nullptr).empty());
-}
-
 }  // namespace

@@ -31,7 +31,7 @@ struct TDropTargetEvents {
 class TWindowDropTarget : public IDropTarget {
  public:
   TWindowDropTarget(HWND window, TDropTargetEvents events);
-  ~TWindowDropTarget();
+  virtual ~TWindowDropTarget();
   TWindowDropTarget(const TWindowDropTarget&) = delete;
   TWindowDropTarget& operator=(const TWindowDropTarget&) = delete;
   // Whether the system took the registration.

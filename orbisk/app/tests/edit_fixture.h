@@ -71,3 +71,11 @@ inline TStartItem* FindItem(TStartFolder* root, const std::wstring& caption) {
   }
   return nullptr;
 }
+
+// Leaves the clipboard empty for the tests after this one (the menus offer
+// Paste by what it holds).
+inline void EmptyTestClipboard() {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  CloseClipboard();
+}

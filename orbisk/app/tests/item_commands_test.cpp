@@ -29,7 +29,10 @@ class ItemCommandTest : public ::testing::Test {
     LoadEditFixture();
     CopyEditTool();
   }
-  void TearDown() override { UnloadEditFixture(); }
+  void TearDown() override {
+    UnloadEditFixture();
+    EmptyTestClipboard();
+  }
 
   TStartItem* Item(const std::wstring& caption) {
     TStartItem* item = FindItem(Settings->Items, caption);

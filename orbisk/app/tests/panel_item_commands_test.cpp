@@ -363,4 +363,39 @@ TEST_F(PanelCommandTest, DragsMoveItemsButNeverAGroupIntoItself) {
   }
 }
 
+TEST_F(PanelCommandTest, AddsAChosenProgramAndSortsItsGroup) {
+  Run([&](TMainForm* panel) {
+    Select(panel, L"y");
+    std::wstring shownName;
+    TWindowScript script([&] {
+      HWND open = WaitForWindow(L"Select application");
+      ASSERT_NE(open, nullptr);
+      HWND field = GetDlgItem(open, 1148);
+      HWND edit = FindWindowExW(field, nullptr, L"Edit", nullptr);
+      if (!edit) edit = FindWindowExW(FindWindowExW(field, nullptr, L"ComboBox", nullptr), nullptr, L"Edit", nullptr);
+      SetText(edit ? edit : field, kEditTool);
+      SendMessageW(GetDlgItem(open, IDOK), BM_CLICK, 0, 0);
+      HWND editor = WaitForWindow(L"Edit item");
+      ASSERT_NE(editor, nullptr);
+      shownName = WindowText(WaitForControl(editor, L"NameEdit"));
+      SetText(WaitForControl(editor, L"ParametersEdit"), L"-v");
+      SendMessageW(WaitForControl(editor, L"OKButton"), BM_CLICK, 0, 0);
+      WaitUntilGone(editor);
+    });
+    Command(panel, L"Addfile2");
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(shownName, kEditToolDescription);
+    auto* g = static_cast<TStartFolder*>(Item(L"G"));
+    ASSERT_EQ(g->GetCount(), 4);
+    auto* added = static_cast<TStartFile*>(g->Items()[3]);
+    EXPECT_EQ(added->Path(), kEditTool);
+    EXPECT_EQ(added->Parameters, L"-v");
+
+    // Sort: within each run between separators, by caption.
+    Select(panel, L"y");
+    Command(panel, L"Sort1");
+    EXPECT_EQ(Outline(Settings->Items), "G{x - " + WideToAnsi(kEditToolDescription) + " y} z");
+  });
+}
+
 }  // namespace

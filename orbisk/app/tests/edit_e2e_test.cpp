@@ -58,16 +58,6 @@ void CtrlKey(WORD key) {
   SendInput(4, keys, sizeof(INPUT));
 }
 
-std::string Outline(TStartFolder* folder) {
-  std::string text;
-  for (TStartItem* item : folder->Items()) {
-    if (!text.empty()) text += " ";
-    text += WideToAnsi(item->Caption());
-    if (auto* group = dynamic_cast<TStartFolder*>(item)) text += "{" + Outline(group) + "}";
-  }
-  return text;
-}
-
 TEST(EditE2E, AddsAGroupAndPastesItsCopy) {
   RemoveTestFolder(kFolder);
   CreateDirectoryW(L"C:\\orb", nullptr);
@@ -109,7 +99,7 @@ TEST(EditE2E, AddsAGroupAndPastesItsCopy) {
   Settings = TApplicationSettings::Create(nullptr);
   Settings->Window->AddWindow("main", kWindowStoreSize | kWindowKeepVisible);
   Settings->LoadFromFile(SettingsFileName, kSettingsRootName);
-  EXPECT_EQ(Outline(Settings->Items), "G{x - y} z Added{Added{}}");
+  EXPECT_EQ(StartListOutline(Settings->Items), "G{x - y} z Added{Added{}}");
   FreeAndNil(Settings);
   RemoveTestFolder(kFolder);
 }

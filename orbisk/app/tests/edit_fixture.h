@@ -5,7 +5,11 @@
 // program (whose version resource describes it).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <string>
 
@@ -13,6 +17,7 @@
 #include "orbisk/app/settings_file_name.h"
 #include "orbisk/library/tests/test_files.h"
 #include "vcl/object.h"
+#include "vcl/text_utils.h"
 
 inline const std::wstring kEditRoot = L"C:\\orb\\d\\";
 inline const std::wstring kEditData = L"C:\\orb\\d\\Data\\";
@@ -79,3 +84,49 @@ inline void EmptyTestClipboard() {
   EmptyClipboard();
   CloseClipboard();
 }
+
+// The captions below a group, "-" for a separator, a group's items in
+// braces: "G{x - y} z".
+inline std::string StartListOutline(TStartFolder* folder) {
+  std::string text;
+  for (TStartItem* item : folder->Items()) {
+    if (!text.empty()) text += " ";
+    text += WideToAnsi(item->Caption());
+    if (auto* group = dynamic_cast<TStartFolder*>(item)) text += "{" + StartListOutline(group) + "}";
+  }
+  return text;
+}
+
+// Saves a shortcut to the tool with the arguments "-q" and the working
+// folder C:\orb\d\w; false when the shell would not.
+inline bool SaveToolShortcut(const std::wstring& link) {
+  CoInitialize(nullptr);
+  IShellLinkW* shellLink = nullptr;
+  if (CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                       reinterpret_cast<void**>(&shellLink)) != S_OK) {
+    return false;
+  }
+  shellLink->SetPath(kEditTool.c_str());
+  shellLink->SetArguments(L"-q");
+  shellLink->SetWorkingDirectory(L"C:\\orb\\d\\w");
+  IPersistFile* file = nullptr;
+  bool saved = shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)) == S_OK &&
+               file->Save(link.c_str(), TRUE) == S_OK;
+  if (file) file->Release();
+  shellLink->Release();
+  return saved;
+}
+
+// A case on a fresh copy of the fixture with the tool in place; the
+// clipboard empty after it.
+class EditFixtureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LoadEditFixture();
+    CopyEditTool();
+  }
+  void TearDown() override {
+    UnloadEditFixture();
+    EmptyTestClipboard();
+  }
+};

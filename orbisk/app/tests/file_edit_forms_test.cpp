@@ -50,13 +50,7 @@ class FileEditFormTest : public ::testing::Test {
     RunPendingMessages();
   }
   static std::wstring RowText(TCustomListView* list, int row, int column) {
-    wchar_t text[256] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    SendMessageW(list->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
+    return ListViewText(list->Handle(), row, column);
   }
   static int SelectedRow(TCustomListView* list) {
     return static_cast<int>(SendMessageW(list->Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));

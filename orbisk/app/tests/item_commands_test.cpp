@@ -23,16 +23,8 @@
 
 namespace {
 
-class ItemCommandTest : public ::testing::Test {
+class ItemCommandTest : public EditFixtureTest {
  protected:
-  void SetUp() override {
-    LoadEditFixture();
-    CopyEditTool();
-  }
-  void TearDown() override {
-    UnloadEditFixture();
-    EmptyTestClipboard();
-  }
 
   TStartItem* Item(const std::wstring& caption) {
     TStartItem* item = FindItem(Settings->Items, caption);
@@ -41,18 +33,7 @@ class ItemCommandTest : public ::testing::Test {
     return item;
   }
   TStartFolder* Group(const std::wstring& caption) { return static_cast<TStartFolder*>(Item(caption)); }
-  // The captions of a group's children, "-" for a separator, a group's
-  // children in braces.
-  static std::string Outline(TStartFolder* folder) {
-    std::string text;
-    for (TStartItem* item : folder->Items()) {
-      if (!text.empty()) text += " ";
-      text += WideToAnsi(item->Caption());
-      if (auto* group = dynamic_cast<TStartFolder*>(item)) text += "{" + Outline(group) + "}";
-    }
-    return text;
-  }
-  std::string Items() { return Outline(Settings->Items); }
+  std::string Items() { return StartListOutline(Settings->Items); }
   const std::wstring& Base() { return Settings->SettingsFolder; }
   void Paste(TStartItem* selected) {
     PasteStartItemsFromClipboard(nullptr, Settings->Items, selected, Base(), false);
@@ -74,7 +55,7 @@ class ItemCommandTest : public ::testing::Test {
 
 TEST_F(ItemCommandTest, FixtureOutline) {
   EXPECT_EQ(Items(), "G{x - y} z");
-  EXPECT_EQ(Outline(Settings->Notes), "N{n}");
+  EXPECT_EQ(StartListOutline(Settings->Notes), "N{n}");
 }
 
 TEST_F(ItemCommandTest, PlacesOfNewPastedAndSortedItems) {
@@ -190,22 +171,8 @@ TEST_F(ItemCommandTest, DroppedFilesGoBesideTheTargetInTheirOrder) {
 }
 
 TEST_F(ItemCommandTest, AShortcutGivesItsTargetArgumentsAndFolder) {
-  CoInitialize(nullptr);
   std::wstring link = kEditRoot + L"Tool link.lnk";
-  {
-    IShellLinkW* shellLink = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                               reinterpret_cast<void**>(&shellLink)),
-              S_OK);
-    shellLink->SetPath(kEditTool.c_str());
-    shellLink->SetArguments(L"-q");
-    shellLink->SetWorkingDirectory(L"C:\\orb\\d\\w");
-    IPersistFile* file = nullptr;
-    shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    ASSERT_EQ(file->Save(link.c_str(), TRUE), S_OK);
-    file->Release();
-    shellLink->Release();
-  }
+  ASSERT_TRUE(SaveToolShortcut(link));
   AddDroppedFiles(Settings->Items, Item(L"z"), idmAfter, {link}, Base(), false);
   auto* item = static_cast<TStartFile*>(Settings->Items->Items().back());
   EXPECT_EQ(item->Caption(), kEditToolDescription);

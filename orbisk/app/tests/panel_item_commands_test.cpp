@@ -27,16 +27,8 @@
 
 namespace {
 
-class PanelCommandTest : public ::testing::Test {
+class PanelCommandTest : public EditFixtureTest {
  protected:
-  void SetUp() override {
-    LoadEditFixture();
-    CopyEditTool();
-  }
-  void TearDown() override {
-    UnloadEditFixture();
-    EmptyTestClipboard();
-  }
 
   // The panel shown on the items page, G opened, the items tree focused.
   void Run(const std::function<void(TMainForm* panel)>& scenario) {
@@ -77,16 +69,6 @@ class PanelCommandTest : public ::testing::Test {
     PostMessageW(panel->Handle(), WM_COMMAND, static_cast<WPARAM>(panel->MenuEntry(name)->Command()), 0);
     PumpPosted();
   }
-  // The captions below a group, "-" for a separator, groups in braces.
-  static std::string Outline(TStartFolder* folder) {
-    std::string text;
-    for (TStartItem* item : folder->Items()) {
-      if (!text.empty()) text += " ";
-      text += WideToAnsi(item->Caption());
-      if (auto* group = dynamic_cast<TStartFolder*>(item)) text += "{" + Outline(group) + "}";
-    }
-    return text;
-  }
   static std::wstring ClipboardText() {
     std::wstring text;
     if (!OpenClipboard(nullptr)) return L"<closed>";
@@ -113,17 +95,17 @@ TEST_F(PanelCommandTest, CutCopyAndPasteThroughTheMenu) {
     EXPECT_EQ(ClipboardText(), L"\"C:\\Program Files\\x.exe\" -a");
     Select(panel, L"G");
     Command(panel, L"Cut1");
-    EXPECT_EQ(Outline(Settings->Items), "z");
+    EXPECT_EQ(StartListOutline(Settings->Items), "z");
     Select(panel, L"z");
     Command(panel, L"Paste1");
-    EXPECT_EQ(Outline(Settings->Items), "G{x - y} z");
+    EXPECT_EQ(StartListOutline(Settings->Items), "G{x - y} z");
     EXPECT_NE(NodeOf(panel, L"y"), nullptr) << "the tree shows the pasted items";
     Select(panel, L"G");
     Command(panel, L"Paste1");
-    EXPECT_EQ(Outline(Settings->Items), "G{x - y G{x - y}} z");
+    EXPECT_EQ(StartListOutline(Settings->Items), "G{x - y G{x - y}} z");
     panel->FileStringTree()->SetFocusedNode(panel->NodeOf(panel->FileStringTree(), static_cast<TStartFolder*>(Item(L"G"))->Items()[1]));
     Command(panel, L"Paste1");
-    EXPECT_EQ(Outline(Settings->Items), "G{x G{x - y} - y G{x - y}} z");
+    EXPECT_EQ(StartListOutline(Settings->Items), "G{x G{x - y} - y G{x - y}} z");
 
     // A foreign block: nothing, no box.
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -132,7 +114,7 @@ TEST_F(PanelCommandTest, CutCopyAndPasteThroughTheMenu) {
     CloseClipboard();
     Select(panel, L"z");
     Command(panel, L"Paste1");
-    EXPECT_EQ(Outline(Settings->Items), "G{x G{x - y} - y G{x - y}} z");
+    EXPECT_EQ(StartListOutline(Settings->Items), "G{x G{x - y} - y G{x - y}} z");
     EXPECT_TRUE(boxes_.Calls().empty());
 
     // A file drop list: before the selected file.
@@ -143,7 +125,7 @@ TEST_F(PanelCommandTest, CutCopyAndPasteThroughTheMenu) {
     SetClipboardData(CF_HDROP, MakeDropFiles({kEditRoot + L"a.txt", kEditRoot + L"b.txt"}));
     CloseClipboard();
     Command(panel, L"Paste1");
-    EXPECT_EQ(Outline(Settings->Items), "G{x G{x - y} - y G{x - y}} a b z");
+    EXPECT_EQ(StartListOutline(Settings->Items), "G{x G{x - y} - y G{x - y}} a b z");
     EXPECT_TRUE(panel->ListChanged());
   });
 }
@@ -164,7 +146,7 @@ TEST_F(PanelCommandTest, AddsNotesAndGroupsThroughTheirEditors) {
       Command(panel, L"Addnote2");
       EXPECT_TRUE(script.Finished());
     }
-    EXPECT_EQ(Outline(Settings->Notes), "N{n} fresh");
+    EXPECT_EQ(StartListOutline(Settings->Notes), "N{n} fresh");
     auto* fresh = static_cast<TStartNote*>(Settings->Notes->Items().back());
     EXPECT_EQ(fresh->Color(), static_cast<int32_t>(Settings->Note->DefaultColor.Value));
 
@@ -181,7 +163,7 @@ TEST_F(PanelCommandTest, AddsNotesAndGroupsThroughTheirEditors) {
       Command(panel, L"Addgroup3");
       EXPECT_TRUE(script.Finished());
     }
-    EXPECT_EQ(Outline(Settings->Notes), "N{n} fresh Desk{}");
+    EXPECT_EQ(StartListOutline(Settings->Notes), "N{n} fresh Desk{}");
     EXPECT_NE(dynamic_cast<TStartNoteFolder*>(Settings->Notes->Items().back()), nullptr);
     EXPECT_FALSE(trayBoxShown);
 
@@ -196,13 +178,13 @@ TEST_F(PanelCommandTest, AddsNotesAndGroupsThroughTheirEditors) {
       Command(panel, L"Addgroup3");
       EXPECT_TRUE(script.Finished());
     }
-    EXPECT_EQ(Outline(Settings->Notes), "N{n} fresh Desk{}");
+    EXPECT_EQ(StartListOutline(Settings->Notes), "N{n} fresh Desk{}");
     // A separator: into a selected group, else at the root's end.
     Select(panel, L"Desk");
     Command(panel, L"Addseparator1");
     panel->NoteStringTree()->SetFocusedNode(nullptr);
     Command(panel, L"Addseparator1");
-    EXPECT_EQ(Outline(Settings->Notes), "N{n} fresh Desk{-} -");
+    EXPECT_EQ(StartListOutline(Settings->Notes), "N{n} fresh Desk{-} -");
   });
 }
 
@@ -269,22 +251,8 @@ TEST_F(PanelCommandTest, RunAsThatFailsKeepsTheHistory) {
 
 TEST_F(PanelCommandTest, ShellDropsLandBesideTheTarget) {
   for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt"}) WriteAll(kEditRoot + name, "");
-  CoInitialize(nullptr);
   std::wstring link = kEditRoot + L"Tool.lnk";
-  {
-    IShellLinkW* shellLink = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                               reinterpret_cast<void**>(&shellLink)),
-              S_OK);
-    shellLink->SetPath(kEditTool.c_str());
-    shellLink->SetArguments(L"-q");
-    shellLink->SetWorkingDirectory(L"C:\\orb\\d\\w");
-    IPersistFile* file = nullptr;
-    shellLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    ASSERT_EQ(file->Save(link.c_str(), TRUE), S_OK);
-    file->Release();
-    shellLink->Release();
-  }
+  ASSERT_TRUE(SaveToolShortcut(link));
   Run([&](TMainForm* panel) {
     TBaseVirtualTree* tree = panel->FileStringTree();
     IDropTarget* target = tree->OleDropTarget();
@@ -302,7 +270,7 @@ TEST_F(PanelCommandTest, ShellDropsLandBesideTheTarget) {
     };
     EXPECT_EQ(dropAt(NodeOf(panel, L"y"), true, {kEditRoot + L"a.txt", kEditRoot + L"b.txt", kEditRoot + L"c.txt"}),
               static_cast<DWORD>(DROPEFFECT_COPY));
-    EXPECT_EQ(Outline(Settings->Items), "G{x - y c b a} z");
+    EXPECT_EQ(StartListOutline(Settings->Items), "G{x - y c b a} z");
     dropAt(NodeOf(panel, L"z"), true, {link});
     auto* tool = static_cast<TStartFile*>(Settings->Items->Items().back());
     EXPECT_EQ(tool->Caption(), kEditToolDescription);
@@ -359,7 +327,7 @@ TEST_F(PanelCommandTest, DragsMoveItemsButNeverAGroupIntoItself) {
       send(WM_LBUTTONUP, 0, point(L"S", dmOnNode));
       PumpPosted();
     });
-    EXPECT_EQ(Outline(Settings->Items), readOnly ? "G{x - y S{}} z" : "G{x - y S{z}}") << readOnly;
+    EXPECT_EQ(StartListOutline(Settings->Items), readOnly ? "G{x - y S{}} z" : "G{x - y S{z}}") << readOnly;
   }
 }
 
@@ -394,7 +362,7 @@ TEST_F(PanelCommandTest, AddsAChosenProgramAndSortsItsGroup) {
     // Sort: within each run between separators, by caption.
     Select(panel, L"y");
     Command(panel, L"Sort1");
-    EXPECT_EQ(Outline(Settings->Items), "G{x - " + WideToAnsi(kEditToolDescription) + " y} z");
+    EXPECT_EQ(StartListOutline(Settings->Items), "G{x - " + WideToAnsi(kEditToolDescription) + " y} z");
   });
 }
 

@@ -9,18 +9,11 @@
 #include "vcl/forms.h"
 #include "vcl/list_views.h"
 #include "window_capture.h"
+#include "window_watch.h"
 
 namespace {
 
-std::wstring RowText(TCustomListView* list, int row, int column) {
-  wchar_t text[256] = {};
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = text;
-  item.cchTextMax = 256;
-  SendMessageW(list->Handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  return text;
-}
+std::wstring RowText(TCustomListView* list, int row, int column) { return ListViewText(list->Handle(), row, column); }
 
 int WindowRows(TCustomListView* list) {
   return static_cast<int>(SendMessageW(list->Handle(), LVM_GETITEMCOUNT, 0, 0));

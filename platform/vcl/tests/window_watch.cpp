@@ -1,5 +1,7 @@
 #include "window_watch.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include "vcl/control_names.h"
@@ -125,4 +127,14 @@ bool TWindowScript::Finished() {
     if (!ended) JoinThread(thread_, INFINITE);
   }
   return timedOut_ == 0;
+}
+
+std::wstring ListViewText(HWND list, int row, int column) {
+  wchar_t text[256] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = 256;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return text;
 }

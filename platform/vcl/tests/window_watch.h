@@ -16,6 +16,8 @@ HWND WaitForWindow(const std::wstring& caption, DWORD timeoutMs = 10000);
 bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000);
 // WM_GETTEXT.
 std::wstring WindowText(HWND window);
+// The text of a list view's row in that column (LVM_GETITEMTEXT).
+std::wstring ListViewText(HWND list, int row, int column);
 // The control of that component name below Window, waited for up to
 // TimeoutMs (a page's controls get their windows when it shows).
 HWND WaitForControl(HWND window, const std::wstring& name, DWORD timeoutMs = 5000);

@@ -213,10 +213,13 @@ TEST_F(PanelCommandTest, EditStoresOnlyWhileTheSettingsMayChange) {
   }
 }
 
-TEST_F(PanelCommandTest, VisitsOnlyWebAddresses) {
+TEST_F(PanelCommandTest, OpensTheFolderAndOnlyWebAddresses) {
   Run([&](TMainForm* panel) {
     auto* x = static_cast<TStartFile*>(Item(L"x"));
     Select(panel, L"x");
+    Command(panel, L"Opencontainingfolder2");
+    EXPECT_EQ(shell_.Files(), std::vector<std::wstring>{L"C:\\Program Files"});
+    shell_.Calls.clear();
     x->SetWebsite(L"file:///C:/x.exe");
     Command(panel, L"Visitwebsite2");
     EXPECT_TRUE(shell_.Calls.empty());

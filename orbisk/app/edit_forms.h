@@ -1,6 +1,6 @@
 // What the item edit dialogs and the run-as dialog share: the editors'
 // base form, which moves itself back onto the monitor that shows most of
-// it whenever it is activated, and the small pieces every dialog of the
+// it whenever it is activated, and the small building blocks every dialog of the
 // program is built from in code (labels, edits, buttons, its translation
 // table in the program's three languages).
 #pragma once

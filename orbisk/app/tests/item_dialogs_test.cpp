@@ -13,7 +13,9 @@
 #include "orbisk/app/run_as_dialogs.h"
 #include "orbisk/app/start_file_execution.h"
 #include "orbisk/app/start_list_clipboard.h"
+#include "orbisk/library/color_dialogs.h"
 #include "orbisk/library/color_utils.h"
+#include "orbisk/library/tests/modal_script.h"
 #include "vcl/message_box.h"
 #include "vcl/text_utils.h"
 #include "window_capture.h"
@@ -25,6 +27,12 @@
 namespace {
 
 const wchar_t kShots[] = TEST_BINARY_DIR L"/screenshots";
+
+// Keeps the colour dialog a colour box opens.
+struct TDialogCatcher {
+  TVelmarColorDialog* dialog = nullptr;
+  void Opened(TObject*, TVelmarColorDialog* opened) { dialog = opened; }
+};
 
 class ItemDialogTest : public ::testing::Test {
  protected:
@@ -96,17 +104,33 @@ TEST_F(ItemDialogTest, NoteTextTakesTheChosenAndThePreviewedColour) {
   EXPECT_EQ(form->TextMemo()->Font()->Color(), clBlack);
   SaveWindowScreenshot(form->Handle(), kShots, L"note_editor");
 
-  TVelmarColorBox* box = form->ColorBox();
-  box->OnPreview(box, TColor(0x800000));
+  // Through the box's colour dialog: the hex code previews at once, OK
+  // chooses.
+  TDialogCatcher catcher;
+  form->ColorBox()->OnDialog = MakeMethod<&TDialogCatcher::Opened>(&catcher);
+  COLORREF previewed = 0;
+  TColor previewFont = clNone;
+  TModalScript script([&] {
+    TVelmarColorForm* dialog = catcher.dialog->Form();
+    TVelmarIntEdit* hex = dialog->HexEdit();
+    hex->SetFocus();
+    hex->SelectAll();
+    for (wchar_t key : std::wstring(L"000080")) PostMessageW(hex->Handle(), WM_CHAR, key, 1);
+    RunPendingMessages();
+    previewed = WindowPixel(form->TextMemo()->Handle(), 200, 150);
+    previewFont = form->TextMemo()->Font()->Color();
+    SendMessageW(dialog->OkButton()->Handle(), BM_CLICK, 0, 0);
+  });
+  form->ColorBox()->ExecuteDialog();
   RunPendingMessages();
+  EXPECT_EQ(previewed, 0x800000u);
+  EXPECT_EQ(previewFont, ContrastColor(TColor(0x800000)));
+  EXPECT_EQ(previewFont, clWhite);
+  EXPECT_EQ(form->ColorBox()->Color(), TColor(0x800000));
   EXPECT_EQ(WindowPixel(form->TextMemo()->Handle(), 200, 150), 0x800000u);
-  EXPECT_EQ(form->TextMemo()->Font()->Color(), ContrastColor(TColor(0x800000)));
-  EXPECT_EQ(form->TextMemo()->Font()->Color(), clWhite);
-  box->SetColor(TColor(0x00FFFF));
-  box->OnChange(box);
-  RunPendingMessages();
-  EXPECT_EQ(WindowPixel(form->TextMemo()->Handle(), 200, 150), 0x00FFFFu);
-  EXPECT_EQ(form->TextMemo()->Font()->Color(), clBlack);
+  TObjectPtr<TStartNote> saved(TStartNote::Create(nullptr, L""));
+  form->SaveTo(saved.get());
+  EXPECT_EQ(saved->Color(), 0x800000);
 }
 
 TEST_F(ItemDialogTest, CtrlEnterConfirmsTheNoteEditor) {

@@ -9,10 +9,6 @@
 
 TStartItem* TMainForm::FocusedItemOf(TBaseVirtualTree* tree) const { return tree ? ItemOf(tree->FocusedNode()) : nullptr; }
 
-void TMainForm::EditItem(TStartItem* item) {
-  if (item && OnEditItem) OnEditItem(this, item);
-}
-
 void TMainForm::DeleteSelected() { DeleteFocusedOf(CurrentTree()); }
 
 void TMainForm::DeleteFocusedOf(TBaseVirtualTree* tree) {

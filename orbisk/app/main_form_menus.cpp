@@ -186,13 +186,14 @@ void TMainForm::CreateMenus() {
     menu->OnPopup = MakeMethod<&TMainForm::PopupMenuPopup>(this);
   }
 
-  // The commands built so far; the other entries follow their visibility
-  // rules and do nothing yet.
+  // The commands; the item commands beyond run, remove and edit connect in
+  // main_form_item_commands.cpp.
   for (const wchar_t* name : {L"Run3", L"Run1", L"Run2"}) entry(name)->OnClick = MakeMethod<&TMainForm::Run1Click>(this);
   for (const wchar_t* name : {L"Remove3", L"Remove1", L"Remove2"}) {
     entry(name)->OnClick = MakeMethod<&TMainForm::Remove1Click>(this);
   }
   for (const wchar_t* name : {L"Edit4", L"Edit1", L"Edit2"}) entry(name)->OnClick = MakeMethod<&TMainForm::Edit1Click>(this);
+  ConnectItemCommands();
   entry(L"Close1")->OnClick = MakeMethod<&TMainForm::Close1Click>(this);
   entry(L"Exit1")->OnClick = MakeMethod<&TMainForm::Exit1Click>(this);
 }

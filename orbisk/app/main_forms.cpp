@@ -171,6 +171,13 @@ void TMainForm::CreateControls() {
   noteTree_->OnMouseDown = nullptr;
   noteTree_->OnMouseMove = nullptr;
   noteTree_->OnMouseUp = nullptr;
+  // Items and notes move by drag and drop; the shell's files drop in.
+  for (TVirtualStringTree* tree : {fileTree_, noteTree_}) {
+    tree->OnDragAllowed = MakeMethod<&TMainForm::FileStringTreeDragAllowed>(this);
+    tree->OnDragOver = MakeMethod<&TMainForm::FileStringTreeDragOver>(this);
+    tree->OnDragDrop = MakeMethod<&TMainForm::FileStringTreeDragDrop>(this);
+    tree->SetAcceptOleDrops(true);
+  }
   fileTree_->SetPopupMenu(fileMenu_);
   noteTree_->SetPopupMenu(noteMenu_);
   searchTree_->SetPopupMenu(searchMenu_);

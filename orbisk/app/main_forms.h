@@ -10,7 +10,9 @@
 // taskbar, or end the program.
 //
 // The form lives in main_forms.cpp, its trees in main_form_trees.cpp, its
-// menus in main_form_menus.cpp, the item commands in main_form_commands.cpp.
+// menus in main_form_menus.cpp, the keys and clicks on the trees in
+// main_form_commands.cpp, the item commands of the menus, the clipboard and
+// drag and drop in main_form_item_commands.cpp.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "orbisk/app/hot_keys.h"
 #include "orbisk/app/start_lists.h"
@@ -114,9 +117,22 @@ class TMainForm : public TForm {
   // applies nothing) and then its execution action; a group's files only
   // when AllowGroup is set and the user agrees.
   void RunItem(TStartItem* item, bool allowGroup);
-  // Opens the item's edit dialog. Until the dialogs exist, OnEditItem
-  // stands for them.
+  // Opens the item's edit dialog (file, note or group editor) and stores
+  // it into the item on OK unless the settings file is read-only. When set,
+  // OnEditItem stands for the dialogs.
   void EditItem(TStartItem* item);
+  // Runs a file item as another user through the run-as dialog.
+  void RunItemAs(TStartItem* item);
+  // A new file item for a path in Folder, not yet added (see
+  // CreateFileItem of item_commands.h).
+  TStartFile* CreateFileItem(TStartFolder* folder, const std::wstring& path);
+  // Adds one item per name beside the node's item by the drop mode (at the
+  // end of the tree's root without a node).
+  void AddDroppedFiles(TBaseVirtualTree* tree, TVirtualNode* target, TDropMode mode,
+                       const std::vector<std::wstring>& names);
+  // Copies the selected item of the items tree; false when there is none
+  // or the clipboard cannot be opened.
+  bool CopyToClipboard();
   // Removes the item of the current tree's focused node; the node beside it
   // (the next one, else the previous one) is focused then.
   void DeleteSelected();
@@ -253,6 +269,36 @@ class TMainForm : public TForm {
   void Run1Click(TObject* sender);
   void Edit1Click(TObject* sender);
   void Remove1Click(TObject* sender) { DeleteSelected(); }
+
+  // main_form_item_commands.cpp: the menus' item commands and drag and
+  // drop.
+  void ConnectItemCommands();
+  // The root of a tree's items: the start list's or the notes'.
+  TStartFolder* RootOf(TBaseVirtualTree* tree) const;
+  // The root the shown page adds to; nullptr on the other pages.
+  TStartFolder* PageRoot() const;
+  void EditFile(TStartFile* file);
+  void EditNote(TStartNote* note);
+  void EditFolder(TStartFolder* folder);
+  void AddFileOrFolder(bool folder);
+  void Runas1Click(TObject* sender);
+  void Openfolder1Click(TObject* sender);
+  void Visitwebsite1Click(TObject* sender);
+  void Fileproperties1Click(TObject* sender);
+  void Addfile1Click(TObject* sender) { AddFileOrFolder(false); }
+  void Addfolder1Click(TObject* sender) { AddFileOrFolder(true); }
+  void Addgroup1Click(TObject* sender);
+  void Addnote1Click(TObject* sender);
+  void Addseparator1Click(TObject* sender);
+  void Sort1Click(TObject* sender);
+  void Cut1Click(TObject* sender);
+  void Copy1Click(TObject* sender) { CopyToClipboard(); }
+  void Paste1Click(TObject* sender);
+  void FileStringTreeDragAllowed(TBaseVirtualTree* sender, TVirtualNode* node, int column, bool& allowed);
+  void FileStringTreeDragOver(TBaseVirtualTree* sender, TObject* source, TShiftState shift, TPoint point,
+                              TDropMode mode, bool& accept);
+  void FileStringTreeDragDrop(TBaseVirtualTree* sender, TObject* source, IDataObject* data, TShiftState shift,
+                              TPoint point, TDropMode mode);
 
   // main_form_commands.cpp: keys and clicks on the trees.
   void DeleteFocusedOf(TBaseVirtualTree* tree);

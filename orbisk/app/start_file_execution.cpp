@@ -162,8 +162,12 @@ std::wstring FormatWithText(const std::wstring& text, const std::wstring& value)
 
 bool ExecuteOrReport(TStartFile* file, const std::wstring& baseFolder, HWND owner, const TStartErrorTexts& texts) {
   if (file->Execute(baseFolder)) return true;
-  ShowMessageBox(owner, FormatWithText(texts.Text, file->GetFullPath(baseFolder)), texts.Title, MB_OK | MB_ICONERROR);
+  ReportStartError(file, baseFolder, owner, texts);
   return false;
+}
+
+void ReportStartError(TStartFile* file, const std::wstring& baseFolder, HWND owner, const TStartErrorTexts& texts) {
+  ShowMessageBox(owner, FormatWithText(texts.Text, file->GetFullPath(baseFolder)), texts.Title, MB_OK | MB_ICONERROR);
 }
 
 bool WebsiteUrl(const std::wstring& website, std::wstring& url) {

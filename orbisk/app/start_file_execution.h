@@ -55,6 +55,9 @@ struct TStartErrorTexts {
 // Text with its first "%s" replaced by Value (the rest of Text is taken
 // as it stands).
 std::wstring FormatWithText(const std::wstring& text, const std::wstring& value);
+// The start failure box owned by Owner, naming the item's full path.
+void ReportStartError(TStartFile* file, const std::wstring& baseFolder, HWND owner,
+                      const TStartErrorTexts& texts = TStartErrorTexts());
 // Executes the item as the panel and the item hot keys do: when the start
 // fails, an error box owned by Owner names the full path. Answers
 // Execute's result; the caller applies the execution action after a

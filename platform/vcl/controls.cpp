@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "vcl/control_names.h"
 #include "vcl/exceptions.h"
 #include "vcl/forms.h"
 #include "vcl/menus.h"
@@ -453,6 +454,7 @@ TWinControl::~TWinControl() {
     HWND window = handle_;
     handle_ = nullptr;
     RemovePropW(window, kControlProperty);
+    ClearWindowComponentName(window);
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(defProc_ ? defProc_ : DefWindowProcW));
     DestroyWindow(window);
   }
@@ -515,6 +517,12 @@ void TWinControl::CreateWindowHandle(const TCreateParams& params) {
     handle_ = window;
     SetPropW(window, kControlProperty, this);
   }
+  if (handle_) SetWindowComponentName(handle_, Name());
+}
+
+void TWinControl::SetName(const std::wstring& name) {
+  inherited::SetName(name);
+  if (handle_) SetWindowComponentName(handle_, name);
 }
 
 void TWinControl::CreateHandle() {
@@ -538,6 +546,7 @@ void TWinControl::DestroyWnd() {
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   text.resize(GetWindowTextW(handle_, text.data(), length + 1));
   text_ = text;
+  ClearWindowComponentName(handle_);
   DestroyWindow(handle_);
 }
 

@@ -335,6 +335,8 @@ class TWinControl : public TControl {
   void SetEnabled(bool enabled) override;
   std::wstring GetText() const override;
   void SetText(const std::wstring& text) override;
+  // The window carries the name (control_names.h).
+  void SetName(const std::wstring& name) override;
   void Invalidate() override;
   void Update() override;
   void WndProc(TMessage& message) override;

@@ -329,6 +329,11 @@ void TCustomForm::CloseModal() {
   if (action == caFree) Release();
 }
 
+void TCustomForm::SetModalResult(TModalResult result) {
+  modalResult_ = result;
+  if (modal_ && result != mrNone && HandleAllocated()) PostMessageW(Handle(), WM_NULL, 0, 0);
+}
+
 int TCustomForm::ShowModal() {
   if (Visible() || !Enabled() || modal_) throw EInvalidOperation("Cannot make a visible window modal");
   if (GetCapture()) SendMessageW(GetCapture(), WM_CANCELMODE, 0, 0);
@@ -344,10 +349,13 @@ int TCustomForm::ShowModal() {
     modal_ = false;
   };
   int result = mrNone;
+  // Cleared before the window shows: a button pressed while it is being
+  // shown and activated (which handles messages sent from other threads)
+  // still counts.
+  modalResult_ = mrNone;
   try {
     Show();
     try {
-      modalResult_ = mrNone;
       do {
         Application.HandleMessage();
         if (Application.Terminated()) {

@@ -73,7 +73,9 @@ class TCustomForm : public TWinControl {
   // Keys of the form's controls reach the form's key events first.
   bool KeyPreview = false;
   TModalResult ModalResult() const { return modalResult_; }
-  void SetModalResult(TModalResult result) { modalResult_ = result; }
+  // While the form is modal a result also wakes its message loop, which
+  // may be waiting while a message sent from another thread sets it.
+  void SetModalResult(TModalResult result);
   TWinControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TWinControl* control);
   bool Active() const { return active_; }

@@ -43,7 +43,7 @@ class TComponent : public TPersistent {
 
   TComponent* Owner() const { return owner_; }
   const std::wstring& Name() const { return name_; }
-  void SetName(const std::wstring& name) { name_ = name; }
+  virtual void SetName(const std::wstring& name) { name_ = name; }
   int ComponentCount() const { return static_cast<int>(components_.size()); }
   TComponent* Components(int index) const { return components_.at(index); }
   int ComponentIndex() const;

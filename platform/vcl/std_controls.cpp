@@ -196,24 +196,61 @@ void TCustomMemo::SetWordWrap(bool wordWrap) {
   RecreateWnd();
 }
 
+void TCustomMemo::SetWantReturns(bool wantReturns) {
+  if (wantReturns == wantReturns_) return;
+  wantReturns_ = wantReturns;
+  RecreateWnd();
+}
+
 void TCustomMemo::CreateParams(TCreateParams& params) {
   inherited::CreateParams(params);
-  params.Style = (params.Style & ~ES_AUTOHSCROLL) | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+  params.Style = (params.Style & ~ES_AUTOHSCROLL) | ES_MULTILINE | ES_AUTOVSCROLL;
+  if (wantReturns_) params.Style |= ES_WANTRETURN;
   if (!wordWrap_) params.Style |= ES_AUTOHSCROLL;
   if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) params.Style |= WS_HSCROLL;
   if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) params.Style |= WS_VSCROLL;
-  params.Caption = lines_->Text();
+  params.Caption = text_;
 }
 
 void TCustomMemo::CreateWnd() {
   inherited::CreateWnd();
-  SetWindowTextW(handle_, lines_->Text().c_str());
+  SetWindowTextW(handle_, text_.c_str());
 }
 
-void TCustomMemo::LinesChanged(TObject* sender) {
-  (void)sender;
+void TCustomMemo::SetText(const std::wstring& text) {
+  inherited::SetText(text);
+  syncing_ = true;
+  lines_->SetText(text);
+  syncing_ = false;
+}
+
+void TCustomMemo::Change() {
+  if (HandleAllocated()) {
+    syncing_ = true;
+    lines_->SetText(GetText());
+    syncing_ = false;
+  }
+  inherited::Change();
+}
+
+void TCustomMemo::LinesChanged(TObject*) {
+  if (syncing_) return;
   text_ = lines_->Text();
   if (HandleAllocated()) SetWindowTextW(handle_, text_.c_str());
+}
+
+void TCustomMemo::WndProc(TMessage& message) {
+  if (message.Msg == WM_GETDLGCODE) {
+    inherited::WndProc(message);
+    if (wantTabs_) {
+      message.Result |= DLGC_WANTTAB;
+    } else {
+      message.Result &= ~static_cast<LRESULT>(DLGC_WANTTAB);
+    }
+    if (!wantReturns_) message.Result &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
+    return;
+  }
+  inherited::WndProc(message);
 }
 
 // TComboBoxStrings

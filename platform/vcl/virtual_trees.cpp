@@ -43,6 +43,7 @@ TBaseVirtualTree::TBaseVirtualTree(TComponent* owner)
 }
 
 TBaseVirtualTree::~TBaseVirtualTree() {
+  SetAcceptOleDrops(false);
   DeleteSubtree(root_);
   FreeNode(root_);
   imageLink_->Free();
@@ -60,6 +61,7 @@ TVirtualNode* TBaseVirtualTree::NewNode() {
 }
 
 void TBaseVirtualTree::FreeNode(TVirtualNode* node) {
+  if (node == dropTarget_) dropTarget_ = nullptr;
   node->~TVirtualNode();
   ::operator delete(node);
 }
@@ -841,6 +843,7 @@ void TBaseVirtualTree::PaintRow(TCanvas* canvas, TVirtualNode* node, const TRect
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(Color());
   PaintNodeContent(canvas, node, row);
+  PaintDropMark(canvas, node, row);
   if (node == focused_ && focusedTree && !paintOptions_.Contains(toHideFocusRect)) {
     canvas->Font()->SetColor(clWindowText);
     canvas->Brush()->SetColor(Color());
@@ -1030,6 +1033,30 @@ void TBaseVirtualTree::WndProc(TMessage& message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       HandleMouseDown(message, false, message.Msg == WM_LBUTTONDBLCLK);
+      pressed_ = message.Msg == WM_LBUTTONDOWN && focused_;
+      pressPos_ = {GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+      break;
+    case WM_MOUSEMOVE:
+      DragMouseMove(message);
+      break;
+    case WM_LBUTTONUP:
+      pressed_ = false;
+      if (dragging_) {
+        EndDrag(dropAccepted_, {GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)},
+                MouseShiftState(message.WParam));
+        message.Result = 0;
+        return;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (dragging_ && reinterpret_cast<HWND>(message.LParam) != handle_) EndDrag(false, {}, {});
+      break;
+    case WM_KEYDOWN:
+      if (dragging_ && message.WParam == VK_ESCAPE) {
+        EndDrag(false, {}, {});
+        message.Result = 0;
+        return;
+      }
       break;
     case WM_RBUTTONDOWN:
       HandleMouseDown(message, true, false);

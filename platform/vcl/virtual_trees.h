@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <oleidl.h>
+
 #include "vcl/bitmap.h"
 #include "vcl/controls.h"
 #include "vcl/image_lists.h"
@@ -67,6 +69,11 @@ struct THitInfo {
 };
 
 class TBaseVirtualTree;
+class TWindowDropTarget;
+
+// Where a drag points: at no node, the upper quarter of a node's row, the
+// middle of it, its lower quarter.
+VCL_ENUM(TDropMode, dmNowhere, dmAbove, dmOnNode, dmBelow);
 
 using TVTInitNodeEvent = TMethodPointer<void(TBaseVirtualTree* sender, TVirtualNode* parentNode, TVirtualNode* node,
                                              TVirtualNodeInitStates& initialStates)>;
@@ -83,6 +90,14 @@ using TVTCompareEvent = TMethodPointer<void(TBaseVirtualTree* sender, TVirtualNo
                                             int column, int& result)>;
 using TVTChangeEvent = TMethodPointer<void(TBaseVirtualTree* sender, TVirtualNode* node)>;
 using TVTFocusChangeEvent = TMethodPointer<void(TBaseVirtualTree* sender, TVirtualNode* node, int column)>;
+using TVTDragAllowedEvent =
+    TMethodPointer<void(TBaseVirtualTree* sender, TVirtualNode* node, int column, bool& allowed)>;
+// Source: the tree a node is dragged from, nullptr for a shell drop.
+using TVTDragOverEvent = TMethodPointer<void(TBaseVirtualTree* sender, TObject* source, TShiftState shift,
+                                             TPoint point, TDropMode mode, bool& accept)>;
+// Data: the shell's data object (nullptr for a node of a tree).
+using TVTDragDropEvent = TMethodPointer<void(TBaseVirtualTree* sender, TObject* source, IDataObject* data,
+                                             TShiftState shift, TPoint point, TDropMode mode)>;
 
 class TBaseVirtualTree : public TCustomControl {
   VCL_CLASS(TBaseVirtualTree, TCustomControl)
@@ -229,6 +244,29 @@ class TBaseVirtualTree : public TCustomControl {
   TVTChangeEvent OnChange;
   TVTFocusChangeEvent OnFocusChanged;
 
+  // Drag and drop. The left button drags the focused node once the
+  // pointer moved the system's drag distance (when OnDragAllowed lets
+  // it); with AcceptOleDrops the shell's drops arrive too. While something
+  // is dragged over the tree, OnDragOver tells whether the drop at the
+  // pointer would be taken (refused without a handler), and the row shows
+  // where it would land; OnDragDrop takes the drop.
+  bool AcceptOleDrops() const { return acceptOleDrops_; }
+  void SetAcceptOleDrops(bool accept);
+  // The registered drop target (while OLE drops are accepted and the
+  // window exists), as the shell calls it.
+  IDropTarget* OleDropTarget() const;
+  // Where a drop at the client point lands: the node under it and the part
+  // of its row.
+  TDropMode DropModeAt(int x, int y, TVirtualNode*& node);
+  bool Dragging() const { return dragging_; }
+  // The node and mode of the drag going on (or of the last one).
+  TVirtualNode* DropTargetNode() const { return dropTarget_; }
+  TDropMode LastDropMode() const { return dropMode_; }
+  bool DropAccepted() const { return dropAccepted_; }
+  TVTDragAllowedEvent OnDragAllowed;
+  TVTDragOverEvent OnDragOver;
+  TVTDragDropEvent OnDragDrop;
+
   void WndProc(TMessage& message) override;
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -239,6 +277,8 @@ class TBaseVirtualTree : public TCustomControl {
   void Resize() override;
   // Initialises the node when it was not yet: default height, OnInitNode.
   void InitNode(TVirtualNode* node);
+  void CreateWnd() override;
+  void DestroyWnd() override;
   // The row's content below the program's painting: the image. The text of
   // a string tree comes in its override.
   virtual void PaintNodeContent(TCanvas* canvas, TVirtualNode* node, const TRect& row);
@@ -268,6 +308,11 @@ class TBaseVirtualTree : public TCustomControl {
   void BlendRect(const TRect& rect, TColor color, int factor);
   void HintShow(TMessage& message);
   void ImagesChanged(TObject* sender) { Invalidate(); }
+  // virtual_tree_drops.cpp: the drag going on.
+  void DragMouseMove(TMessage& message);
+  bool UpdateDropTarget(TObject* source, TPoint point, TShiftState shift);
+  void EndDrag(bool drop, TPoint point, TShiftState shift);
+  void PaintDropMark(TCanvas* canvas, TVirtualNode* node, const TRect& row);
 
   TVirtualNode* root_ = nullptr;
   int nodeDataSize_ = 0;
@@ -293,6 +338,15 @@ class TBaseVirtualTree : public TCustomControl {
   bool layingOut_ = false;
   bool updatingScrollBar_ = false;
   uint32_t rowGeneration_ = 1;
+  bool acceptOleDrops_ = false;
+  TWindowDropTarget* oleTarget_ = nullptr;
+  bool pressed_ = false;
+  TPoint pressPos_;
+  bool dragging_ = false;
+  bool oleDragging_ = false;
+  bool dropAccepted_ = false;
+  TVirtualNode* dropTarget_ = nullptr;
+  TDropMode dropMode_ = dmNowhere;
 };
 
 VCL_ENUM(TVSTTextType, ttNormal, ttStatic);

@@ -23,6 +23,7 @@
 #include "vcl/text_utils.h"
 #include "window_capture.h"
 
+#include "installation_stand_in.h"
 #include "panel_fixture.h"
 #include "start_application_harness.h"
 #include "tray_test_support.h"
@@ -486,25 +487,6 @@ TEST_F(PanelTest, EditsTheNoteOfARequestAndShowsItself) {
   });
 }
 
-// An installation object over a program file whose last bytes say how it
-// runs, in place of the test program's own while it lives.
-class TInstallationStandIn {
- public:
-  explicit TInstallationStandIn(const std::string& trailer) {
-    WriteAll(file_, "MZ program image " + trailer);
-    previous_ = SetApplicationInstallation(TApplicationInstallation::Create(nullptr, std::vector<std::wstring>{file_}));
-  }
-  ~TInstallationStandIn() {
-    TApplicationInstallation* own = SetApplicationInstallation(previous_);
-    FreeAndNil(own);
-    DeleteFileW(file_.c_str());
-  }
-  const std::wstring& File() const { return file_; }
-
- private:
-  std::wstring file_ = std::wstring(L"" TEST_BINARY_DIR) + L"\\stand-in.exe";
-  TApplicationInstallation* previous_ = nullptr;
-};
 
 TEST(PanelMenuStates, OfferWhatThePageAndTheSelectionAllow) {
   auto visibleOf = [](const TPanelMenuContext& context, std::initializer_list<const char*> names) {

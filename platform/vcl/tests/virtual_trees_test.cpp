@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "drop_files.h"
+#include "vcl/drop_targets.h"
 #include "vcl/forms.h"
 #include "vcl/hint_windows.h"
 #include "window_capture.h"
@@ -491,6 +493,103 @@ TEST(VirtualTree, SortsChildrenStablyByTheProgramsComparison) {
   for (TVirtualNode* n = t.tree->GetFirst(); n; n = t.tree->GetNextSibling(n)) {
     EXPECT_EQ(t.tree->GetChild(nullptr, n->Index), n);
   }
+}
+
+// Records the drag steps of a tree and accepts drops except on "Locked".
+struct TDragRecorder {
+  TTreeForm* form;
+  bool allowDrag = true;
+  std::vector<std::wstring> steps;
+  void Allowed(TBaseVirtualTree*, TVirtualNode* node, int, bool& allowed) {
+    steps.push_back(L"drag " + form->CaptionOf(node));
+    allowed = allowDrag;
+  }
+  static const wchar_t* ModeName(TDropMode mode) {
+    const wchar_t* names[] = {L"nowhere", L"above", L"on", L"below"};
+    return names[mode];
+  }
+  void Over(TBaseVirtualTree* sender, TObject* source, TShiftState, TPoint, TDropMode mode, bool& accept) {
+    TVirtualNode* node = sender->DropTargetNode();
+    accept = !node || form->CaptionOf(node) != L"Locked";
+    steps.push_back(std::wstring(source == sender ? L"over " : L"shell over ") + ModeName(mode) + L" " +
+                    (node ? form->CaptionOf(node) : L"-"));
+  }
+  void Drop(TBaseVirtualTree* sender, TObject* source, IDataObject* data, TShiftState, TPoint, TDropMode mode) {
+    std::wstring what = source == sender ? L"node" : DataObjectFileNames(data).at(0);
+    steps.push_back(L"drop " + what + L" " + ModeName(mode));
+  }
+};
+
+TEST(VirtualTreeDrags, DragTheFocusedNodeAndTellWhereItLands) {
+  TItem a{L"A", 0}, b{L"B", 0}, locked{L"Locked", 0};
+  TTreeForm f;
+  TDragRecorder recorder{&f};
+  f.tree->OnDragAllowed = MakeMethod<&TDragRecorder::Allowed>(&recorder);
+  f.tree->OnDragOver = MakeMethod<&TDragRecorder::Over>(&recorder);
+  f.tree->OnDragDrop = MakeMethod<&TDragRecorder::Drop>(&recorder);
+  TVirtualNode* na = f.Add(nullptr, &a);
+  TVirtualNode* nb = f.Add(nullptr, &b);
+  TVirtualNode* nl = f.Add(nullptr, &locked);
+  f.Show();
+  HWND window = f.tree->Handle();
+  auto send = [&](UINT msg, WPARAM keys, int x, int y) { SendMessageW(window, msg, keys, MAKELPARAM(x, y)); };
+  POINT from = f.On(na);
+  TRect rowB = f.tree->GetDisplayRect(nb);
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from.x, from.y);
+  send(WM_MOUSEMOVE, MK_LBUTTON, from.x + 1, from.y);  // within the drag distance
+  EXPECT_FALSE(f.tree->Dragging());
+  send(WM_MOUSEMOVE, MK_LBUTTON, from.x, rowB.Top + 1);
+  EXPECT_TRUE(f.tree->Dragging());
+  EXPECT_EQ(f.tree->DropTargetNode(), nb);
+  send(WM_MOUSEMOVE, MK_LBUTTON, from.x, rowB.Top + rowB.Height() / 2);
+  SaveWindowScreenshot(f.form->Handle(), kShots, L"tree_drag_on_node");
+  send(WM_MOUSEMOVE, MK_LBUTTON, from.x, rowB.Bottom - 1);
+  send(WM_LBUTTONUP, 0, from.x, rowB.Bottom - 1);
+  EXPECT_FALSE(f.tree->Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Onto a refused node nothing drops; below the last row is nowhere.
+  TRect rowL = f.tree->GetDisplayRect(nl);
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from.x, from.y);
+  send(WM_MOUSEMOVE, MK_LBUTTON, from.x, rowL.Top + rowL.Height() / 2);
+  send(WM_LBUTTONUP, 0, from.x, rowL.Top + rowL.Height() / 2);
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from.x, from.y);
+  send(WM_MOUSEMOVE, MK_LBUTTON, from.x, rowL.Bottom + 20);
+  send(WM_LBUTTONUP, 0, from.x, rowL.Bottom + 20);
+  // A drag the handler refuses does not start.
+  recorder.allowDrag = false;
+  send(WM_LBUTTONDOWN, MK_LBUTTON, from.x, from.y);
+  send(WM_MOUSEMOVE, MK_LBUTTON, from.x, rowB.Top + 1);
+  EXPECT_FALSE(f.tree->Dragging());
+  send(WM_LBUTTONUP, 0, from.x, rowB.Top + 1);
+  EXPECT_EQ(recorder.steps,
+            (std::vector<std::wstring>{L"drag A", L"over above B", L"over on B", L"over below B", L"drop node below",
+                                       L"drag A", L"over on Locked", L"drag A", L"over nowhere -",
+                                       L"drop node nowhere", L"drag A"}));
+}
+
+TEST(VirtualTreeDrags, ShellDropsArriveThroughTheDropTarget) {
+  TItem a{L"A", 0};
+  TTreeForm f;
+  TDragRecorder recorder{&f};
+  f.tree->OnDragOver = MakeMethod<&TDragRecorder::Over>(&recorder);
+  f.tree->OnDragDrop = MakeMethod<&TDragRecorder::Drop>(&recorder);
+  TVirtualNode* na = f.Add(nullptr, &a);
+  f.Show();
+  EXPECT_EQ(f.tree->OleDropTarget(), nullptr);
+  f.tree->SetAcceptOleDrops(true);
+  IDropTarget* target = f.tree->OleDropTarget();
+  ASSERT_NE(target, nullptr);
+  POINT at = f.On(na);
+  ClientToScreen(f.tree->Handle(), &at);
+  TDropFilesDataObject data({L"C:\\dropped.txt"});
+  DWORD effect = DROPEFFECT_COPY;
+  target->DragEnter(&data, 0, POINTL{at.x, at.y}, &effect);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  target->Drop(&data, 0, POINTL{at.x, at.y}, &effect);
+  EXPECT_EQ(recorder.steps, (std::vector<std::wstring>{L"shell over on A", L"shell over on A",
+                                                       L"drop C:\\dropped.txt on"}));
+  f.tree->SetAcceptOleDrops(false);
+  EXPECT_EQ(f.tree->OleDropTarget(), nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstdio>
+
+#include "orbisk/library/text_formats.h"
 
 namespace {
 
@@ -103,15 +104,11 @@ std::wstring WaveFormatTagName(uint16_t tag) {
 
 std::wstring WaveInfoText(const TWaveHeader& header, int64_t fileSize, const TFormatSettings& settings) {
   // The length as a time of day: to the millisecond, hours wrapping after 24.
-  int64_t milliseconds = std::llround(WaveLengthSeconds(fileSize, header) * 1000.0);
-  int64_t seconds = (milliseconds / 1000) % 86400;
-  wchar_t clock[16];
-  swprintf(clock, 16, L"%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-           static_cast<int>(seconds % 60));
+  std::wstring clock = FormatClockTime(std::llround(WaveLengthSeconds(fileSize, header) * 1000.0));
   std::wstring channels = header.Channels == 1   ? L"mono"
                           : header.Channels == 2 ? L"stereo"
                                                  : std::to_wstring(header.Channels) + L" channels";
-  return std::wstring(clock) + L" (" + FormatNumber(header.SamplesPerSecond * 0.001, 1, settings) + L" KHz " +
+  return clock + L" (" + FormatNumber(header.SamplesPerSecond * 0.001, 1, settings) + L" KHz " +
          std::to_wstring(header.BitsPerSample) + L" bit " + channels + L")\r\n" +
          WaveFormatTagName(header.FormatTag);
 }

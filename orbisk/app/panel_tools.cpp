@@ -1,6 +1,9 @@
 #include "orbisk/app/panel_tools.h"
 
+#include "orbisk/app/application_settings.h"
 #include "orbisk/library/file_streams.h"
+#include "orbisk/library/settings_xml.h"
+#include "vcl/streams.h"
 #include "vcl/file_utils.h"
 #include "vcl/text_utils.h"
 
@@ -10,6 +13,24 @@ std::wstring NumberedBackupFileName(const std::wstring& settingsFile) {
     std::wstring name = stem + std::to_wstring(number) + L".xml";
     if (!FileExists(name)) return name;
   }
+}
+
+bool BackupSettingsFile(TApplicationSettings* settings, const std::wstring& fileName) {
+  return settings->SaveCopyToFile(fileName, kSettingsRootName);
+}
+
+bool RestoreSettingsFile(TApplicationSettings* settings, const std::wstring& fileName) {
+  TMemoryStream text;
+  {
+    TObjectPtr<TApplicationSettings> restored(TApplicationSettings::Create(nullptr));
+    if (!restored->LoadCompleteFile(fileName, kSettingsRootName)) return false;
+    restored->SaveTo(TVelmarSettingsXmlStreamWriter::Create(&text, 0, kSettingsRootName));
+  }
+  settings->Items->Clear();
+  settings->Notes->Clear();
+  text.SetPosition(0);
+  settings->LoadFrom(TVelmarSettingsXmlStreamReader::Create(&text, kSettingsRootName));
+  return true;
 }
 
 std::wstring AutorunRoot(const std::wstring& root) { return IncludeTrailingPathDelimiter(root); }

@@ -1,13 +1,27 @@
-// What the panel's tool commands write and propose, without a window: the
-// name of the next settings backup and the lines of "autorun.inf".
+// What the panel's tool commands write, read and propose, without a
+// window: the settings backup and its restore, the name of the next
+// backup and the lines of "autorun.inf".
 #pragma once
 
 #include <string>
 #include <vector>
 
+class TApplicationSettings;
+
 // SettingsFile without its extension, "Backup", the first number from 1 up
 // that names no existing file, and ".xml".
 std::wstring NumberedBackupFileName(const std::wstring& settingsFile);
+
+// Writes the whole settings, start list and notes included, to FileName
+// (also while they are read-only or their load was refused); a failed
+// write shows the save error. True when written.
+bool BackupSettingsFile(TApplicationSettings* settings, const std::wstring& fileName);
+// Loads FileName into a fresh settings root first; only a complete load
+// replaces the sections, the items and the notes of Settings (the items
+// and notes go first, and their listeners hear of every change). A failed
+// load shows its error and changes nothing. Settings keeps its read-only
+// and load-refused flags. True when restored.
+bool RestoreSettingsFile(TApplicationSettings* settings, const std::wstring& fileName);
 
 // The root folder of an autorun file: with a trailing backslash ("\" for
 // an empty one).

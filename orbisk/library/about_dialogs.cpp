@@ -4,6 +4,7 @@
 
 #include "orbisk/library/file_version_info.h"
 #include "orbisk/library/text_formats.h"
+#include "vcl/extra_controls.h"
 
 std::wstring AboutUsageText(TDateTime overallTime) {
   int64_t milliseconds = std::llround(overallTime.Value * kMSecsPerDay);
@@ -16,10 +17,6 @@ std::wstring AboutUsageText(TDateTime overallTime) {
 
 std::wstring AboutStartCountText(int32_t earlierStarts) {
   return earlierStarts > 0 ? std::to_wstring(earlierStarts + 1) + L" times started" : std::wstring();
-}
-
-void TVelmarAboutLogo::Paint() {
-  if (Picture) Canvas()->Draw(0, 0, Picture);
 }
 
 // TVelmarAboutForm
@@ -46,12 +43,17 @@ void TVelmarAboutForm::TakeGap() {
 void TVelmarAboutForm::AddLogo(TBitmap* logo) {
   TakeGap();
   if (!logo || logo->Empty()) return;
+  logo_ = logo;
   if (ClientWidth() < logo->Width() + 16) SetClientWidth(logo->Width() + 16);
-  TVelmarAboutLogo* box = TVelmarAboutLogo::Create(this);
-  box->Picture = logo;
+  TPaintBox* box = TPaintBox::Create(this);
   box->SetParent(this);
   box->SetBounds((ClientWidth() - logo->Width()) / 2, cursor_, logo->Width(), logo->Height());
+  box->OnPaint = MakeMethod<&TVelmarAboutForm::PaintLogo>(this);
   cursor_ += logo->Height() + 8;
+}
+
+void TVelmarAboutForm::PaintLogo(TObject* sender) {
+  if (auto* box = dynamic_cast<TPaintBox*>(sender); box && logo_) box->Canvas()->Draw(0, 0, logo_);
 }
 
 TCustomLabel* TVelmarAboutForm::AddLine(const std::wstring& text) {

@@ -22,17 +22,6 @@ std::wstring AboutUsageText(TDateTime overallTime);
 // "2 times started" for one earlier start; empty before the first.
 std::wstring AboutStartCountText(int32_t earlierStarts);
 
-// The logo of the box: paints its bitmap (not owned) at its top left.
-class TVelmarAboutLogo : public TGraphicControl {
-  VCL_CLASS(TVelmarAboutLogo, TGraphicControl)
- public:
-  explicit TVelmarAboutLogo(TComponent* owner) : TGraphicControl(owner) {}
-  TBitmap* Picture = nullptr;
-
- protected:
-  void Paint() override;
-};
-
 // The box's form: a column of lines laid out from the top.
 class TVelmarAboutForm : public TForm {
   VCL_CLASS(TVelmarAboutForm, TForm)
@@ -65,6 +54,9 @@ class TVelmarAboutForm : public TForm {
  private:
   void TakeGap();
   void LinkStateChange(TObject* sender);
+  void PaintLogo(TObject* sender);
+
+  TBitmap* logo_ = nullptr;
   int cursor_ = 8;
   int pendingGap_ = 0;
   int contentBottom_ = 0;

@@ -3,8 +3,6 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <algorithm>
-
 #include "orbisk/library/cpu_utils.h"
 #include "orbisk/library/display_settings.h"
 #include "orbisk/library/system_info.h"
@@ -65,92 +63,6 @@ SIZE_T WorkingSetSize() {
 
 TGetGuiResources GuiResourcesRoutine() { return GuiResources().Routine; }
 
-// TVelmarSystemInfoScrollBox
-
-TVelmarSystemInfoScrollBox::TVelmarSystemInfoScrollBox(TComponent* owner) : TCustomControl(owner) {}
-
-void TVelmarSystemInfoScrollBox::CreateParams(TCreateParams& params) {
-  inherited::CreateParams(params);
-  params.Style |= WS_VSCROLL | WS_CLIPCHILDREN;
-}
-
-void TVelmarSystemInfoScrollBox::UpdateScrollBars() {
-  int bottom = 0;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* control = Controls(i);
-    bottom = std::max(bottom, control->Top() + control->Height() + position_);
-  }
-  range_ = bottom;
-  ScrollTo(position_);
-  ApplyScrollInfo();
-}
-
-int TVelmarSystemInfoScrollBox::MaxPosition() const { return std::max(0, range_ - ClientRect().Height()); }
-
-void TVelmarSystemInfoScrollBox::ApplyScrollInfo() {
-  if (!HandleAllocated()) return;
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  info.nMin = 0;
-  info.nMax = range_ > 0 ? range_ - 1 : 0;
-  info.nPage = static_cast<UINT>(ClientRect().Height());
-  info.nPos = position_;
-  SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
-}
-
-void TVelmarSystemInfoScrollBox::ScrollTo(int position) {
-  position = std::clamp(position, 0, MaxPosition());
-  int delta = position - position_;
-  if (delta == 0) return;
-  position_ = position;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* control = Controls(i);
-    control->SetBounds(control->Left(), control->Top() - delta, control->Width(), control->Height());
-  }
-  ApplyScrollInfo();
-  Invalidate();
-}
-
-void TVelmarSystemInfoScrollBox::WndProc(TMessage& message) {
-  switch (message.Msg) {
-    case WM_VSCROLL: {
-      int page = ClientRect().Height();
-      switch (LOWORD(message.WParam)) {
-        case SB_LINEUP: ScrollTo(position_ - Increment); break;
-        case SB_LINEDOWN: ScrollTo(position_ + Increment); break;
-        case SB_PAGEUP: ScrollTo(position_ - page); break;
-        case SB_PAGEDOWN: ScrollTo(position_ + page); break;
-        case SB_TOP: ScrollTo(0); break;
-        case SB_BOTTOM: ScrollTo(MaxPosition()); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-          if (LOWORD(message.WParam) == SB_THUMBTRACK && !Tracking) break;
-          SCROLLINFO info{};
-          info.cbSize = sizeof info;
-          info.fMask = SIF_TRACKPOS;
-          GetScrollInfo(Handle(), SB_VERT, &info);
-          ScrollTo(info.nTrackPos);
-          break;
-        }
-        default: break;
-      }
-      message.Result = 0;
-      return;
-    }
-    case WM_MOUSEWHEEL:
-      ScrollTo(position_ - GET_WHEEL_DELTA_WPARAM(message.WParam) / WHEEL_DELTA * 3 * Increment);
-      message.Result = 0;
-      return;
-    case WM_SIZE:
-      inherited::WndProc(message);
-      UpdateScrollBars();
-      return;
-    default: break;
-  }
-  inherited::WndProc(message);
-}
-
 // TVelmarSystemInfoForm
 
 TVelmarSystemInfoForm::TVelmarSystemInfoForm(TComponent* owner, TVelmarHeapStatusProc heapStatus)
@@ -160,10 +72,10 @@ TVelmarSystemInfoForm::TVelmarSystemInfoForm(TComponent* owner, TVelmarHeapStatu
   SetBorderIcons({biSystemMenu});
   SetClientWidth(300);
   SetClientHeight(300);
-  scrollBox_ = TVelmarSystemInfoScrollBox::Create(this);
+  scrollBox_ = TScrollBox::Create(this);
   scrollBox_->SetParent(this);
   scrollBox_->SetBounds(0, 0, ClientWidth(), ClientHeight() - 32);
-  scrollBox_->Tracking = true;
+  scrollBox_->VertScrollBar()->Tracking = true;
 }
 
 TVelmarSystemInfoForm::~TVelmarSystemInfoForm() {

@@ -12,6 +12,7 @@
 #include "vcl/buttons.h"
 #include "vcl/forms.h"
 #include "vcl/heap_status.h"
+#include "vcl/scrolling_controls.h"
 #include "vcl/std_controls.h"
 
 // The names of the processor's extensions, or "no known extensions found".
@@ -31,37 +32,6 @@ using TVelmarHeapStatusProc = std::function<THeapStatus()>;
 using TGetGuiResources = DWORD(WINAPI*)(HANDLE process, DWORD flags);
 TGetGuiResources GuiResourcesRoutine();
 
-// The box's scrolling column: a borderless control with a vertical scroll
-// bar over its child controls, which move up and down as it scrolls.
-class TVelmarSystemInfoScrollBox : public TCustomControl {
-  VCL_CLASS(TVelmarSystemInfoScrollBox, TCustomControl)
- public:
-  explicit TVelmarSystemInfoScrollBox(TComponent* owner);
-
-  // Scrolls while the thumb is dragged, not only when it is let go.
-  bool Tracking = false;
-  // Lines moved by an arrow or one wheel step.
-  int Increment = 8;
-
-  // The range from the children's lowest bottom (after they were added).
-  void UpdateScrollBars();
-  int Position() const { return position_; }
-  // Clamped to the range less the visible height.
-  void ScrollTo(int position);
-
-  void WndProc(TMessage& message) override;
-
- protected:
-  void CreateParams(TCreateParams& params) override;
-
- private:
-  void ApplyScrollInfo();
-  int MaxPosition() const;
-
-  int range_ = 0;
-  int position_ = 0;
-};
-
 class TVelmarSystemInfoForm : public TForm {
   VCL_CLASS(TVelmarSystemInfoForm, TForm)
  public:
@@ -79,7 +49,7 @@ class TVelmarSystemInfoForm : public TForm {
   // program's resources again.
   void Tick();
 
-  TVelmarSystemInfoScrollBox* ScrollBox() const { return scrollBox_; }
+  TScrollBox* ScrollBox() const { return scrollBox_; }
   TButton* OkButton() const { return okButton_; }
   TVelmarLineLabel* ClockLine() const { return clockLine_; }
 
@@ -93,7 +63,7 @@ class TVelmarSystemInfoForm : public TForm {
   void RefreshResources();
 
   TVelmarHeapStatusProc heapStatus_;
-  TVelmarSystemInfoScrollBox* scrollBox_;
+  TScrollBox* scrollBox_;
   TButton* okButton_ = nullptr;
   int cursor_ = 8;
   int pendingGap_ = 0;

@@ -7,6 +7,7 @@
 
 #include "orbisk/library/about_dialogs.h"
 #include "orbisk/library/tests/modal_script.h"
+#include "vcl/extra_controls.h"
 #include "window_capture.h"
 
 namespace {
@@ -56,7 +57,7 @@ TShownBox ShowAbout(TVelmarAboutDialog* dialog, const std::wstring& screenshot =
       if (dynamic_cast<TCustomLabel*>(control) || dynamic_cast<TVelmarWebLink*>(control)) {
         shown.Lines.push_back(control->Caption());
         if (shown.Lines.size() == 1) shown.ProductBold = control->Font()->Style().Contains(fsBold);
-      } else if (dynamic_cast<TVelmarAboutLogo*>(control)) {
+      } else if (dynamic_cast<TPaintBox*>(control)) {
         shown.Logo = control->BoundsRect();
       }
     }

@@ -49,7 +49,7 @@ TShownInfo ShowInfo(TVelmarSystemInfoDialog* dialog, const std::wstring& screens
   TModalScript script([&] {
     TVelmarSystemInfoForm* form = dialog->Form();
     ASSERT_NE(form, nullptr);
-    TVelmarSystemInfoScrollBox* box = form->ScrollBox();
+    TScrollBox* box = form->ScrollBox();
     shown.ScrollBoxHeight = box->Height();
     shown.Button = form->OkButton()->BoundsRect();
     for (int i = 0; i < box->ControlCount(); ++i) {

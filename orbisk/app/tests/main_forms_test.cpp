@@ -734,3 +734,127 @@ TEST_F(PanelTest, KeepsItsSizeWhenAskedToAndShowsTheBackgroundPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The captions of the search results, top down.
+std::vector<std::wstring> Results(TMainForm* panel) {
+  std::vector<std::wstring> captions;
+  TBaseVirtualTree* tree = panel->SearchStringTree();
+  for (TVirtualNode* n = tree->GetFirstChild(nullptr); n; n = tree->GetNextSibling(n)) {
+    captions.push_back(panel->ItemOf(n)->Caption());
+  }
+  return captions;
+}
+
+// Idle steps until the search is done; answers how many there were.
+int RunSearch(TMainForm* panel) {
+  int steps = 0;
+  for (bool done = false; !done && steps < 1000; ++steps) panel->SearchStep(done);
+  return steps;
+}
+
+// The start list alone, so that the prefix's start menus add nothing.
+const char kStartListOnly[] =
+    "<search><currentuserstartmenu>False</currentuserstartmenu><allusersstartmenu>False</allusersstartmenu></search>\n";
+
+}  // namespace
+
+TEST_F(PanelTest, SearchesTheStartListInIdleStepsAfterTheLastKeystroke) {
+  WriteFixture(PanelFixtureXml(kStartListOnly));
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    TEdit* edit = panel->SearchEdit();
+    edit->SetText(L"E");
+    // Nothing before the 400 ms are over; then the words are taken.
+    RunPendingMessages();
+    EXPECT_TRUE(panel->Search().Words().empty());
+    Sleep(450);
+    RunPendingMessages();
+    EXPECT_EQ(panel->Search().Words(), (TStartSearchTexts{L"e"}));
+    EXPECT_EQ(RunSearch(panel), 2);  // four files: one step, then done
+    EXPECT_EQ(Results(panel), (std::vector<std::wstring>{L"Editor", L"Inner", L"Probe", L"Shell"}));
+
+    // The same words again leave the results alone; new ones start over.
+    edit->SetText(L" e ");
+    panel->TakeSearchWords();
+    EXPECT_TRUE(panel->Search().Idle());
+    EXPECT_EQ(Results(panel).size(), 4u);
+    edit->SetText(L"sh");
+    panel->TakeSearchWords();
+    EXPECT_TRUE(Results(panel).empty());
+    RunSearch(panel);
+    EXPECT_EQ(Results(panel), (std::vector<std::wstring>{L"Shell"}));
+
+    // A group's caption counts with include mode 0 ("Old" holds "Inner").
+    edit->SetText(L"old inn");
+    panel->TakeSearchWords();
+    RunSearch(panel);
+    EXPECT_EQ(Results(panel), (std::vector<std::wstring>{L"Inner"}));
+    Settings->Search->IncludeMode = 1;
+    edit->SetText(L"inn old");
+    panel->TakeSearchWords();
+    RunSearch(panel);
+    EXPECT_TRUE(Results(panel).empty());
+
+    // Enter in the edit takes the focus to the first result.
+    Settings->Search->IncludeMode = 0;
+    edit->SetText(L"e");
+    panel->TakeSearchWords();
+    RunSearch(panel);
+    panel->ShowSearchPage();
+    ASSERT_TRUE(edit->Focused());
+    PostMessageW(edit->Handle(), WM_CHAR, VK_RETURN, 1);
+    PumpPosted();
+    EXPECT_TRUE(panel->SearchStringTree()->Focused());
+    EXPECT_EQ(FocusedCaption(panel, panel->SearchStringTree()), L"Editor");
+  });
+}
+
+TEST_F(PanelTest, RemovingAnItemStartsTheSearchOverAndNoResultKeepsIt) {
+  WriteFixture(PanelFixtureXml(kStartListOnly));
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    auto* tools = static_cast<TStartFolder*>(Item(L"Tools"));
+    for (const wchar_t* caption : {L"e1", L"e2", L"e3", L"e4"}) tools->Add(TStartFile::Create(tools, caption));
+    panel->SearchEdit()->SetText(L"e");
+    panel->TakeSearchWords();
+    // Midway: the first step examined five of the eight files.
+    bool done = false;
+    panel->SearchStep(done);
+    ASSERT_NE(panel->Search().Position(), nullptr);
+    ASSERT_EQ(Results(panel).size(), 5u);
+    TStartItem* probe = Item(L"Probe");
+    probe->Detach();
+    probe->Free();
+    EXPECT_TRUE(Results(panel).empty());
+    EXPECT_EQ(panel->Search().Position(), nullptr);
+    RunSearch(panel);
+    const std::vector<std::wstring> all{L"e1", L"e2", L"e3", L"e4", L"Editor", L"Inner", L"Shell"};
+    EXPECT_EQ(Results(panel), all);
+    TStartItem* shell = Item(L"Shell");
+    shell->Detach();
+    shell->Free();
+    RunSearch(panel);
+    EXPECT_EQ(Results(panel), (std::vector<std::wstring>(all.begin(), all.end() - 1)));
+  });
+}
+
+TEST_F(PanelTest, ReadsBothStartMenusOnceAndSortsTheirResultsBySource) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    // The prefix's start menus were read into trees of their own.
+    ASSERT_NE(panel->StartMenuRoot(vssCurrentUserStartMenu), nullptr);
+    ASSERT_NE(panel->StartMenuRoot(vssAllUsersStartMenu), nullptr);
+    auto* allUsers = static_cast<TStartFolder*>(panel->StartMenuRoot(vssAllUsersStartMenu));
+    allUsers->Add(TStartFile::Create(allUsers, L"Shell"));
+    panel->SearchEdit()->SetText(L"shell");
+    panel->TakeSearchWords();
+    RunSearch(panel);
+    std::vector<std::wstring> results = Results(panel);
+    ASSERT_GE(results.size(), 2u);
+    // Sort 0: by caption, the start list's first.
+    TBaseVirtualTree* tree = panel->SearchStringTree();
+    EXPECT_EQ(panel->ItemOf(tree->GetFirst()), Item(L"Shell"));
+    EXPECT_EQ(panel->Search().SourceOf(panel->ItemOf(tree->GetFirst())), vssStartList);
+    TVirtualNode* second = tree->GetNextSibling(tree->GetFirst());
+    EXPECT_EQ(panel->Search().SourceOf(panel->ItemOf(second)), vssAllUsersStartMenu);
+  });
+}

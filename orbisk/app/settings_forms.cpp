@@ -155,6 +155,17 @@ TSettingsForm::TSettingsForm(TComponent* owner, TApplicationSettings* settings, 
   }
   BuildLanguageImages();
 
+  BuildPageImages();
+  SettingsStringTree = Place<TVirtualStringTree>(this, this, L"SettingsStringTree", 8, 8, 128, 305);
+  SettingsStringTree->SetNodeDataSize(sizeof(TSettingsPageNodeData));
+  SettingsStringTree->SetImages(PageImages);
+  SettingsStringTree->SelectionOptions = {toFullRowSelect};
+  SettingsStringTree->SetPaintOptions(SettingsStringTree->PaintOptions() -
+                                      TVTPaintOptions{toShowButtons, toShowRoot, toShowTreeLines});
+  SettingsStringTree->SetDefaultNodeHeight(28);
+  SettingsStringTree->OnGetText = MakeMethod<&TSettingsForm::SettingsStringTreeGetText>(this);
+  SettingsStringTree->OnGetImageIndex = MakeMethod<&TSettingsForm::SettingsStringTreeGetImageIndex>(this);
+  SettingsStringTree->OnChange = MakeMethod<&TSettingsForm::SettingsStringTreeChange>(this);
   Notebook = Place<TNotebook>(this, this, L"Notebook", 144, 8, kPageWidth, 305);
   BuildPages();
 
@@ -173,6 +184,7 @@ TSettingsForm::TSettingsForm(TComponent* owner, TApplicationSettings* settings, 
   BuildTranslations();
 
   // What the form does once it is made.
+  BuildPageTree();
   UpdateAutostartCaptions();
   Languages->OnChange = MakeMethod<&TSettingsForm::LanguagesChange>(this);
   InfoPageVisibleCheckBox->SetEnabled(environment_.Mode == vimPortable);
@@ -232,6 +244,97 @@ void TSettingsForm::BuildLanguageImages() {
   }
   LanguageImages = TCustomImageList::Create(this);
   LanguageImages->SetHandle(list);
+}
+
+void TSettingsForm::BuildPageImages() {
+  // A tile with the page's initial for each image the tree uses.
+  struct TTile {
+    int Image;
+    wchar_t Letter;
+    COLORREF Color;
+  };
+  const TTile tiles[] = {{0, L'G', RGB(70, 110, 180)}, {1, L'T', RGB(60, 150, 90)},  {3, L'N', RGB(210, 170, 40)},
+                         {4, L'S', RGB(150, 80, 170)}, {5, L'M', RGB(120, 120, 120)}, {6, L'M', RGB(200, 90, 60)},
+                         {15, L'I', RGB(40, 140, 160)}, {16, L'D', RGB(190, 60, 120)}};
+  HIMAGELIST list = ImageList_Create(24, 24, ILC_COLOR32, 17, 0);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HFONT font = CreateFontW(-15, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg 2");
+  for (int image = 0; image < 17; ++image) {
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 24, 24);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all{0, 0, 24, 24};
+    HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+    FillRect(dc, &all, window);
+    DeleteObject(window);
+    for (const TTile& tile : tiles) {
+      if (tile.Image != image) continue;
+      HBRUSH brush = CreateSolidBrush(tile.Color);
+      HGDIOBJ oldBrush = SelectObject(dc, brush);
+      HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+      RoundRect(dc, 2, 2, 23, 23, 6, 6);
+      SelectObject(dc, oldPen);
+      SelectObject(dc, oldBrush);
+      DeleteObject(brush);
+      HGDIOBJ oldFont = SelectObject(dc, font);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(255, 255, 255));
+      wchar_t letter[2] = {tile.Letter, 0};
+      DrawTextW(dc, letter, 1, &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      SelectObject(dc, oldFont);
+    }
+    SelectObject(dc, oldBitmap);
+    ImageList_Add(list, bitmap, nullptr);
+    DeleteObject(bitmap);
+  }
+  DeleteObject(font);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  PageImages = TCustomImageList::Create(this);
+  PageImages->SetHandle(list);
+}
+
+void TSettingsForm::BuildPageTree() {
+  TVirtualStringTree* tree = SettingsStringTree;
+  tree->BeginUpdate();
+  tree->Clear();
+  pageCaptions_.clear();
+  for (const TSettingsPageEntry& entry : kSettingsPageEntries) {
+    pageCaptions_.push_back(Languages->GetText(entry.TextName));
+    TVirtualNode* node = tree->AddChild(nullptr);
+    *tree->GetNodeData<TSettingsPageNodeData>(node) = {entry.PageIndex, static_cast<int32_t>(pageCaptions_.size() - 1),
+                                                       entry.ImageIndex};
+  }
+  tree->EndUpdate();
+  tree->SetFocusedNode(tree->GetFirst());
+  tree->SetSelected(tree->GetFirst(), true);
+  Notebook->SetPageIndex(kSettingsPageEntries[0].PageIndex);
+}
+
+std::vector<std::wstring> TSettingsForm::PageTreeCaptions() const {
+  std::vector<std::wstring> captions;
+  for (TVirtualNode* node = SettingsStringTree->GetFirst(); node; node = SettingsStringTree->GetNextSibling(node)) {
+    captions.push_back(pageCaptions_.at(SettingsStringTree->GetNodeData<TSettingsPageNodeData>(node)->CaptionIndex));
+  }
+  return captions;
+}
+
+void TSettingsForm::SettingsStringTreeChange(TBaseVirtualTree* sender, TVirtualNode* node) {
+  if (!node) node = sender->FocusedNode();
+  if (auto* data = node ? sender->GetNodeData<TSettingsPageNodeData>(node) : nullptr) {
+    Notebook->SetPageIndex(data->PageIndex);
+  }
+}
+
+void TSettingsForm::SettingsStringTreeGetText(TBaseVirtualTree* sender, TVirtualNode* node, int, TVSTTextType,
+                                              std::wstring& text) {
+  if (auto* data = sender->GetNodeData<TSettingsPageNodeData>(node)) text = pageCaptions_.at(data->CaptionIndex);
+}
+
+void TSettingsForm::SettingsStringTreeGetImageIndex(TBaseVirtualTree* sender, TVirtualNode* node, TVTImageKind kind,
+                                                    int, bool&, int& imageIndex) {
+  auto* data = sender->GetNodeData<TSettingsPageNodeData>(node);
+  if (data && kind != ikState) imageIndex = data->ImageIndex;
 }
 
 void TSettingsForm::BuildPages() {
@@ -613,7 +716,17 @@ void TSettingsForm::BuildTranslations() {
   }
 }
 
-void TSettingsForm::ShowPage(int pageIndex) { Notebook->SetPageIndex(pageIndex); }
+void TSettingsForm::ShowPage(int pageIndex) {
+  Notebook->SetPageIndex(pageIndex);
+  TVirtualStringTree* tree = SettingsStringTree;
+  TVirtualNode* focused = tree->FocusedNode();
+  if (focused && tree->GetNodeData<TSettingsPageNodeData>(focused)->PageIndex == pageIndex) return;
+  for (TVirtualNode* node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {
+    if (tree->GetNodeData<TSettingsPageNodeData>(node)->PageIndex != pageIndex) continue;
+    tree->SetFocusedNode(node);
+    tree->SetSelected(node, true);
+  }
+}
 
 void TSettingsForm::UpdateAutostartCaptions() {
   std::wstring autostart = WideReplaceText(Languages->GetText("Autostart"), L"%s", L"Orbisk");
@@ -898,6 +1011,8 @@ void TSettingsForm::IconImageComboBoxGetItemStyle(TObject*, int index, TOwnerDra
 }
 
 void TSettingsForm::LanguagesChange(TObject*) {
+  // The language box is on the first page, which the new tree shows.
+  BuildPageTree();
   UpdateAutostartCaptions();
   // A label that holds no file shows the "None" text of the new language.
   if (!ImageFileLabel->Options().Contains(vflShowIcon)) SetBackgroundImageLabel(L"");

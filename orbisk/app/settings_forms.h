@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "orbisk/app/application_settings.h"
 #include "orbisk/library/check_boxes.h"
@@ -22,6 +23,7 @@
 #include "vcl/image_lists.h"
 #include "vcl/notebooks.h"
 #include "vcl/std_controls.h"
+#include "vcl/virtual_trees.h"
 
 // The notebook's pages in their order.
 enum TSettingsPage {
@@ -45,6 +47,14 @@ struct TSettingsPageEntry {
 };
 // The tree's entries top down.
 extern const TSettingsPageEntry kSettingsPageEntries[kSettingsPageCount];
+
+// The data of a page tree node: its notebook page, its caption (an index
+// into the form's captions) and its image.
+struct TSettingsPageNodeData {
+  int32_t PageIndex;
+  int32_t CaptionIndex;
+  int32_t ImageIndex;
+};
 
 // The language box's entry of a General.Language value ("german" is 2,
 // letter case ignored); 0 (automatic) for any other value.
@@ -94,6 +104,8 @@ class TSettingsForm : public TForm {
   TSettingsFileDialogRunner FileDialogRunner;
 
   TVelmarLanguages* Languages = nullptr;
+  TVirtualStringTree* SettingsStringTree = nullptr;
+  TCustomImageList* PageImages = nullptr;
   TButton* OkButton = nullptr;
   TButton* CancelButton = nullptr;
   TNotebook* Notebook = nullptr;
@@ -162,9 +174,19 @@ class TSettingsForm : public TForm {
 
   // Shows a notebook page (what the page tree's selection does).
   void ShowPage(int pageIndex);
+  // Fills the page tree with the eight entries in the current language,
+  // the first one focused and selected.
+  void BuildPageTree();
+  // The captions of the tree's entries, top down.
+  std::vector<std::wstring> PageTreeCaptions() const;
   // Recomposes the autostart and information-page captions.
   void UpdateAutostartCaptions();
 
+  void SettingsStringTreeChange(TBaseVirtualTree* sender, TVirtualNode* node);
+  void SettingsStringTreeGetText(TBaseVirtualTree* sender, TVirtualNode* node, int column, TVSTTextType textType,
+                                 std::wstring& text);
+  void SettingsStringTreeGetImageIndex(TBaseVirtualTree* sender, TVirtualNode* node, TVTImageKind kind, int column,
+                                       bool& ghosted, int& imageIndex);
   void HotKeyCheckBoxClick(TObject* sender);
   void MenuHotKeyCheckBoxClick(TObject* sender);
   void SearchColorizeCheckBoxClick(TObject* sender);
@@ -184,6 +206,7 @@ class TSettingsForm : public TForm {
   void BuildPages();
   void BuildTranslations();
   void BuildLanguageImages();
+  void BuildPageImages();
   void SetBackgroundImageLabel(const std::wstring& path);
   void SetAlarmSoundLabel(const std::wstring& path);
   void ChooseFile(TVelmarFileLabel* label, TSettingsFileKind kind);
@@ -192,5 +215,6 @@ class TSettingsForm : public TForm {
   TApplicationSettings* settings_;
   TSettingsFormEnvironment environment_;
   bool autostartRemembered_ = false;
+  std::vector<std::wstring> pageCaptions_;
   HICON trayIcons_[7] = {};
 };

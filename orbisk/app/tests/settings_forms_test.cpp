@@ -259,7 +259,9 @@ TEST_F(SettingsFormTest, ChoosingGermanRelabelsTheDialogAtOnceAndLeavesTheProgra
   EXPECT_EQ(form->AutostartCheckBox->Caption(), L"Orbisk mit Windows starten (nur bei lokaler Installation)");
   EXPECT_EQ(form->ImageFileLabel->Caption(), L"Keine");
   EXPECT_EQ(form->CloseModeComboBox->Items()->Get(0), L"in den Infobereich legen");
-  EXPECT_EQ(form->Languages->GetText("Mouse"), L"Maus");
+  EXPECT_EQ(form->PageTreeCaptions(),
+            (std::vector<std::wstring>{L"Allgemein", L"Infobereich", L"Eintr\u00E4ge", L"Suche", L"Notizen", L"Maus",
+                                       L"Gestaltung", L"Sonstiges"}));
   EXPECT_EQ(form->LanguageComboBox->ItemIndex(), 2);
 
   // Cancel: nothing is stored, the program keeps its language.
@@ -276,6 +278,20 @@ TEST_F(SettingsFormTest, ScreenshotsOfEveryPage) {
   form->Show();
   const wchar_t* const names[] = {L"general", L"tray_icon", L"items", L"notes",
                                   L"search", L"miscellaneous", L"mouse", L"design"};
+  EXPECT_EQ(form->PageTreeCaptions(), (std::vector<std::wstring>{L"General", L"Tray icon", L"Items", L"Search",
+                                                                  L"Notes", L"Mouse", L"Design", L"Miscellaneous"}));
+  EXPECT_EQ(form->Notebook->PageIndex(), spGeneral);
+  // A click on each entry shows its page: 0, 1, 2, 4, 3, 6, 7, 5.
+  TVirtualStringTree* tree = form->SettingsStringTree;
+  std::vector<int> shown;
+  for (TVirtualNode* node = tree->GetFirst(); node; node = tree->GetNextSibling(node)) {
+    TRect row = tree->GetDisplayRect(node);
+    PostMessageW(tree->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, row.Top + row.Height() / 2));
+    PostMessageW(tree->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(40, row.Top + row.Height() / 2));
+    RunPendingMessages();
+    shown.push_back(form->Notebook->PageIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 4, 3, 6, 7, 5}));
   for (int page = 0; page < kSettingsPageCount; ++page) {
     form->ShowPage(page);
     EXPECT_EQ(form->Notebook->PageIndex(), page);

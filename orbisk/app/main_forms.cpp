@@ -99,6 +99,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 }
 
 TMainForm::~TMainForm() {
+  StartUninstallIfAsked();
   FreeAndNil(trayMenuHotKey_);
   FreeAndNil(panelHotKey_);
   for (TStartFileFolder*& menu : startMenus_) FreeAndNil(menu);

@@ -102,6 +102,21 @@ std::map<std::string, TMenuEntryState> PanelMenuStates(const TPanelMenuContext& 
 
 // ---------------------------------------------------------------- the panel
 
+class TVelmarInstallation;
+
+// An entry of the Support menu that opens a web address (through the
+// shell's default action, in a normal window) after its click handler.
+class TWebMenuItem : public TMenuItem {
+  VCL_CLASS(TWebMenuItem, TMenuItem)
+ public:
+  TWebMenuItem(TComponent* owner, int imageIndex, const std::string& address, const std::wstring& caption);
+  std::string Address;
+  void Click() override;
+};
+
+// The product's home page (the maker's is the library's kVelmarWebAddress).
+constexpr wchar_t kOrbiskWebAddress[] = L"https://www.velmar.example/orbisk/";
+
 // Stands in for the edit dialogs of the items: called with the item to edit.
 using TEditItemEvent = TMethodPointer<void(TObject* sender, TStartItem* item)>;
 
@@ -174,6 +189,11 @@ class TMainForm : public TForm {
 
   // Called at the end of applying new settings.
   TNotifyEvent OnSettingsApplied;
+  // The installation the uninstall command starts; the program's own when
+  // none is set.
+  TVelmarInstallation* Installation = nullptr;
+  // Set by a confirmed uninstall: the uninstall starts when the panel goes.
+  bool UninstallOnExit() const { return uninstallOnExit_; }
   TEditItemEvent OnEditItem;
 
   THotKey* PanelHotKey() const { return panelHotKey_; }
@@ -269,6 +289,13 @@ class TMainForm : public TForm {
   // The width the text of a note shown in full is measured (and drawn) in.
   int NoteTextWidth(TBaseVirtualTree* tree, TVirtualNode* node);
 
+  // main_form_tools.cpp: the tool commands of the menu bar.
+  void ConnectToolCommands();
+  void Settings4Click(TObject* sender);
+  void About1Click(TObject* sender);
+  void Uninstall1Click(TObject* sender);
+  void Systeminformation1Click(TObject* sender);
+  void StartUninstallIfAsked();
   // main_form_search.cpp: the search page.
   void CreateSearch();
   void SearchEditChange(TObject* sender);
@@ -361,6 +388,7 @@ class TMainForm : public TForm {
   THotKey* trayMenuHotKey_ = nullptr;
   DWORD deactivatedAt_ = 0;
   bool listChanged_ = false;
+  bool uninstallOnExit_ = false;
   bool filled_ = false;
   TMenuItem* showPanelEntry_ = nullptr;
   TMenuItem* exitEntry_ = nullptr;

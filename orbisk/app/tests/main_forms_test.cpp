@@ -13,7 +13,14 @@
 #include "orbisk/app/application_settings.h"
 #include "orbisk/app/panel_messages.h"
 #include "orbisk/app/settings_file_name.h"
+#include "orbisk/app/settings_forms.h"
 #include "orbisk/app/shared_image_lists.h"
+#include "orbisk/library/about_dialogs.h"
+#include "orbisk/library/installations.h"
+#include "orbisk/library/system_info_dialogs.h"
+#include "orbisk/library/tests/modal_script.h"
+#include "vcl/extra_controls.h"
+#include "vcl/registry.h"
 #include "orbisk/library/system_utils.h"
 #include "orbisk/library/tests/test_files.h"
 #include "orbisk/library/text_formats.h"
@@ -857,4 +864,142 @@ TEST_F(PanelTest, ReadsBothStartMenusOnceAndSortsTheirResultsBySource) {
     TVirtualNode* second = tree->GetNextSibling(tree->GetFirst());
     EXPECT_EQ(panel->Search().SourceOf(panel->ItemOf(second)), vssAllUsersStartMenu);
   });
+}
+
+namespace {
+
+// The modal form showing (inside a modal script's action).
+template <class T>
+T* ShownModal() {
+  for (int i = 0; i < Screen.FormCount(); ++i) {
+    if (Screen.Forms(i)->Modal() && Screen.Forms(i)->Visible()) return dynamic_cast<T*>(Screen.Forms(i));
+  }
+  return nullptr;
+}
+
+// An installation whose shell starts are only recorded.
+class TRecordedInstallation : public TVelmarInstallation {
+  VCL_CLASS(TRecordedInstallation, TVelmarInstallation)
+ public:
+  using inherited::inherited;
+  std::vector<std::wstring> Started;  // file, parameters
+
+ protected:
+  void ShellStart(const std::wstring& file, const std::wstring& parameters, const std::wstring&) override {
+    Started = {file, parameters};
+  }
+};
+
+}  // namespace
+
+TEST_F(PanelTest, TheOptionsCommandAppliesAndSavesTheDialogOnlyOnOk) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    {
+      TModalScript script([] {
+        TSettingsForm* dialog = ShownModal<TSettingsForm>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->ShowPanelOnStartupCheckBox->Checked());  // loaded from the settings
+        dialog->TitleEdit->SetText(L"Cancelled title");
+        dialog->CancelButton->Click();
+      });
+      panel->MenuEntry(L"Settings4")->Click();
+    }
+    EXPECT_EQ(Settings->Panel->Title, L"");
+    {
+      TModalScript script([] {
+        TSettingsForm* dialog = ShownModal<TSettingsForm>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->TitleEdit->SetText(L"My start menu");
+        dialog->OkButton->Click();
+      });
+      panel->MenuEntry(L"Settings4")->Click();
+    }
+    EXPECT_EQ(Settings->Panel->Title, L"My start menu");
+    EXPECT_EQ(panel->Caption(), L"My start menu");
+    EXPECT_NE(ReadAll(SettingsFileName).find("<title>My start menu</title>"), std::string::npos);
+  });
+}
+
+TEST_F(PanelTest, TheAboutAndSystemInformationCommandsShowTheirBoxes) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    std::vector<std::wstring> lines;
+    bool logo = false;
+    {
+      TModalScript script([&] {
+        auto* form = ShownModal<TVelmarAboutForm>();
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < form->ControlCount(); ++i) {
+          TControl* control = form->Controls(i);
+          if (dynamic_cast<TPaintBox*>(control)) logo = true;
+          else if (control != form->OkButton()) lines.push_back(control->Caption());
+        }
+        form->OkButton()->Click();
+      });
+      panel->MenuEntry(L"About1")->Click();
+    }
+    EXPECT_TRUE(logo);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], L"Orbisk");
+    EXPECT_EQ(lines[1], L"Version 2.11");
+    EXPECT_EQ(lines[2], L"(2.11.0.5)");
+    EXPECT_EQ(lines[4], L"www.velmar.example");
+    EXPECT_EQ(lines[5], L"your personal start menu");
+    EXPECT_NE(lines.back().find(L"used"), std::wstring::npos);
+
+    std::wstring caption;
+    {
+      TModalScript script([&] {
+        auto* form = ShownModal<TVelmarSystemInfoForm>();
+        ASSERT_NE(form, nullptr);
+        caption = form->Caption();
+        form->OkButton()->Click();
+      });
+      panel->MenuEntry(L"Systeminformation1")->Click();
+    }
+    EXPECT_EQ(caption, L"System information");
+  });
+}
+
+TEST_F(PanelTest, UninstallAsksAndStartsTheUninstallCopyWhenThePanelGoes) {
+  std::wstring program = kPanelFolder + L"Orbisk.exe";
+  WriteAll(program, std::string(100, 'M') + "LOCALAPP");
+  TObjectPtr<TRecordedInstallation> installation(
+      TRecordedInstallation::Create(nullptr, std::vector<std::wstring>{program}));
+  bool stillRunning = false;
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    panel->Installation = installation.get();
+    // No: nothing happens.
+    panel->MenuEntry(L"Uninstall1")->Click();
+    ASSERT_EQ(boxes_.Calls().size(), 1u);
+    EXPECT_EQ(boxes_.Calls()[0].Caption, L"Really uninstall?");
+    EXPECT_EQ(boxes_.Calls()[0].Text, L"Do you really want to exit and uninstall Orbisk?");
+    EXPECT_EQ(boxes_.Calls()[0].Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_FALSE(panel->UninstallOnExit());
+    // Yes: the program ends, and the uninstall starts as the panel goes.
+    boxes_.QueueAnswer(IDYES);
+    panel->MenuEntry(L"Uninstall1")->Click();
+    EXPECT_TRUE(panel->UninstallOnExit());
+    stillRunning = installation->Started.empty();
+  });
+  EXPECT_TRUE(stillRunning);
+  ASSERT_EQ(installation->Started.size(), 2u);
+  EXPECT_EQ(installation->Started[0], installation->UninstallCopy());
+  EXPECT_EQ(installation->Started[1], L"-remove " + kPanelFolder + L"Installation.xml");
+  DeleteFileW(installation->UninstallCopy().c_str());
+  TRegistry registry;
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (registry.OpenKey(L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", false)) {
+    registry.DeleteValue(L"Velmar Uninstall");
+  }
+}
+
+TEST_F(PanelTest, TheWebEntriesOpenTheirAddresses) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    panel->MenuEntry(L"OrbiskWebMenuItem")->Click();
+    panel->MenuEntry(L"VelmarWebMenuItem")->Click();
+  });
+  ASSERT_EQ(shell_.Calls.size(), 2u);
+  EXPECT_EQ(shell_.Calls[0].File, L"https://www.velmar.example/orbisk/");
+  EXPECT_EQ(shell_.Calls[0].Show, SW_SHOWNORMAL);
+  EXPECT_EQ(shell_.Calls[1].File, L"https://www.velmar.example/");
 }

@@ -1,0 +1,83 @@
+// The panel's tool commands: the options dialog, the about and the system
+// information boxes, the uninstall, and the web entries of the Support menu.
+#include "orbisk/app/main_forms.h"
+
+#include "orbisk/app/application_installations.h"
+#include "orbisk/app/application_settings.h"
+#include "orbisk/app/settings_forms.h"
+#include "orbisk/app/tray_applications.h"
+#include "orbisk/library/about_dialogs.h"
+#include "orbisk/library/file_version_info.h"
+#include "orbisk/library/links.h"
+#include "orbisk/library/shell_execute.h"
+#include "orbisk/library/system_info_dialogs.h"
+#include "vcl/heap_status.h"
+#include "vcl/message_box.h"
+#include "vcl/text_utils.h"
+
+TWebMenuItem::TWebMenuItem(TComponent* owner, int imageIndex, const std::string& address, const std::wstring& caption)
+    : TMenuItem(owner), Address(address) {
+  ImageIndex = imageIndex;
+  SetCaption(caption);
+}
+
+void TWebMenuItem::Click() {
+  inherited::Click();
+  ShellExecuteThroughSeam(nullptr, AnsiToWide(Address), L"", L"", SW_SHOWNORMAL);
+}
+
+void TMainForm::ConnectToolCommands() {
+  MenuEntry(L"Settings4")->OnClick = MakeMethod<&TMainForm::Settings4Click>(this);
+  MenuEntry(L"About1")->OnClick = MakeMethod<&TMainForm::About1Click>(this);
+  MenuEntry(L"Uninstall1")->OnClick = MakeMethod<&TMainForm::Uninstall1Click>(this);
+  MenuEntry(L"Systeminformation1")->OnClick = MakeMethod<&TMainForm::Systeminformation1Click>(this);
+}
+
+void TMainForm::Settings4Click(TObject*) {
+  TObjectPtr<TSettingsForm> dialog(TSettingsForm::Create(this, Settings, ProgramSettingsFormEnvironment()));
+  dialog->LoadToDialog();
+  if (dialog->ShowModal() == mrOk) ApplySettings([&] { dialog->StoreFromDialog(); });
+}
+
+void TMainForm::About1Click(TObject*) {
+  TObjectPtr<TVelmarAboutDialog> about(TVelmarAboutDialog::Create(this));
+  about->Options = {vaoFileVersion};
+  about->LinkText = L"www.velmar.example";
+  about->LinkURL = kVelmarWebAddress;
+  about->InfoText = ApplicationInstallation()->Mode() == vimPortable ? L"your portable start menu"
+                                                                     : L"your personal start menu";
+  try {
+    about->Logo()->LoadFromResourceName(GetModuleHandleW(nullptr), L"LOGOBITMAP");
+  } catch (const EResNotFound&) {
+    // A program file without the picture shows the box without a logo.
+  }
+  about->ExecutionSettings = Settings->Execution;
+  about->Execute();
+}
+
+void TMainForm::Systeminformation1Click(TObject*) {
+  TObjectPtr<TVelmarSystemInfoDialog> dialog(TVelmarSystemInfoDialog::Create(nullptr));
+  dialog->HeapStatus = &GetHeapStatus;
+  dialog->Execute();
+}
+
+void TMainForm::Uninstall1Click(TObject*) {
+  std::wstring product = ProgramVersionInfo().GetValue(vvProductName);
+  int answer = ShowMessageBox(Handle(), WideFormat(GetText("ReallyUninstallText"), {product}),
+                              GetText("ReallyUninstallTitle"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+  if (answer != IDYES) return;
+  uninstallOnExit_ = true;
+  if (TVelmarTrayApplication* tray = TrayApplication()) tray->Terminate();
+}
+
+void TMainForm::StartUninstallIfAsked() {
+  if (!uninstallOnExit_) return;
+  uninstallOnExit_ = false;
+  try {
+    (Installation ? Installation : ApplicationInstallation())->StartUninstall(L"");
+  } catch (const std::exception& e) {
+    auto* error = dynamic_cast<const Exception*>(&e);
+    ShowMessageBox(nullptr, error ? error->Message() : Utf8ToWide(e.what()), GetText("ReallyUninstallTitle"),
+                   MB_OK | MB_ICONERROR);
+  }
+}

@@ -4,6 +4,9 @@
 // they come.
 #include "orbisk/app/main_forms.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "orbisk/app/application_settings.h"
 #include "orbisk/app/start_list_scans.h"
 #include "orbisk/library/shell_utils.h"
@@ -72,13 +75,27 @@ void TMainForm::RestartSearch() {
 void TMainForm::SearchStep(bool& done) {
   done = search_.Idle();
   if (!done) {
-    bool added = false;
+    // Each result goes where sorting the list would put it: after the
+    // results it does not sort before (a stable sort keeps the earlier
+    // ones of equal rank first), found by halving over the list.
+    std::vector<TVirtualNode*> results;
+    bool listed = false;
+    const int32_t sort = Settings->Search->Sort;
     search_.Step(Settings->Search->IncludeMode, [&](TStartFile* file) {
-      TVirtualNode* node = searchTree_->AddChild(nullptr);
+      if (!listed) {
+        for (TVirtualNode* n = searchTree_->GetFirst(); n; n = searchTree_->GetNextSibling(n)) results.push_back(n);
+        listed = true;
+      }
+      const int source = search_.SourceOf(file);
+      auto at = std::upper_bound(results.begin(), results.end(), file, [&](TStartFile* found, TVirtualNode* node) {
+        TStartItem* item = ItemOf(node);
+        return CompareSearchResults(found->Caption(), source, item->Caption(), search_.SourceOf(item), sort) < 0;
+      });
+      TVirtualNode* node = at == results.begin() ? searchTree_->InsertNode(nullptr, amAddChildFirst)
+                                                 : searchTree_->InsertNode(*(at - 1), amInsertAfter);
       *searchTree_->GetNodeData<TPanelNodeData>(node) = {file, kImageNotAsked};
-      added = true;
+      results.insert(at, node);
     });
-    if (added) searchTree_->SortTree(0, sdAscending);
   }
   // The rest of the time slice goes to the other programs.
   Sleep(0);

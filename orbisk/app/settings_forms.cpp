@@ -10,7 +10,6 @@
 #include "orbisk/app/hot_key_codes.h"
 #include "orbisk/app/ui_language.h"
 #include "orbisk/library/shell_utils.h"
-#include "orbisk/library/wide_string_utils.h"
 #include "vcl/file_utils.h"
 #include "vcl/message_box.h"
 #include "vcl/text_utils.h"
@@ -729,7 +728,7 @@ void TSettingsForm::ShowPage(int pageIndex) {
 }
 
 void TSettingsForm::UpdateAutostartCaptions() {
-  std::wstring autostart = WideReplaceText(Languages->GetText("Autostart"), L"%s", L"Orbisk");
+  std::wstring autostart = WideFormat(Languages->GetText("Autostart"), {L"Orbisk"});
   if (environment_.Mode != vimLocal) autostart += L" " + Languages->GetText("LocalOnly");
   AutostartCheckBox->SetCaption(autostart);
   std::wstring info = Languages->GetText("InfoPageVisible");
@@ -946,34 +945,24 @@ std::wstring TSettingsForm::FileOfLabel(TVelmarFileLabel* label) const {
   return label->Options().Contains(vflShowIcon) ? label->Caption() : std::wstring();
 }
 
-void TSettingsForm::SetBackgroundImageLabel(const std::wstring& path) {
-  TVelmarFileLabelOptions options = ImageFileLabel->Options();
+void TSettingsForm::SetFileLabel(TVelmarFileLabel* label, const std::wstring& path) {
+  TVelmarFileLabelOptions options = label->Options();
   if (path.empty()) {
     options.Exclude(vflShowIcon);
-    ImageFileLabel->SetOptions(options);
-    ImageFileLabel->SetCaption(Languages ? Languages->GetText("None") : L"None");
   } else {
     options.Include(vflShowIcon);
-    ImageFileLabel->SetOptions(options);
-    ImageFileLabel->SetCaption(path);
   }
-  bool picture = !path.empty();
-  FileCaptionColorBox->SetEnabled(picture);
-  AdditionalTextColorBox->SetEnabled(picture);
+  label->SetOptions(options);
+  label->SetCaption(!path.empty() ? path : Languages ? Languages->GetText("None") : L"None");
 }
 
-void TSettingsForm::SetAlarmSoundLabel(const std::wstring& path) {
-  TVelmarFileLabelOptions options = AlarmSoundFileLabel->Options();
-  if (path.empty()) {
-    options.Exclude(vflShowIcon);
-    AlarmSoundFileLabel->SetOptions(options);
-    AlarmSoundFileLabel->SetCaption(Languages ? Languages->GetText("None") : L"None");
-  } else {
-    options.Include(vflShowIcon);
-    AlarmSoundFileLabel->SetOptions(options);
-    AlarmSoundFileLabel->SetCaption(path);
-  }
+void TSettingsForm::SetBackgroundImageLabel(const std::wstring& path) {
+  SetFileLabel(ImageFileLabel, path);
+  FileCaptionColorBox->SetEnabled(!path.empty());
+  AdditionalTextColorBox->SetEnabled(!path.empty());
 }
+
+void TSettingsForm::SetAlarmSoundLabel(const std::wstring& path) { SetFileLabel(AlarmSoundFileLabel, path); }
 
 void TSettingsForm::ChooseFile(TVelmarFileLabel* label, TSettingsFileKind kind) {
   std::wstring held = FileOfLabel(label);

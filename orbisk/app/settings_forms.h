@@ -207,6 +207,8 @@ class TSettingsForm : public TForm {
   void BuildTranslations();
   void BuildLanguageImages();
   void BuildPageImages();
+  // A path shows with its icon (the label holds a file); none shows "None".
+  void SetFileLabel(TVelmarFileLabel* label, const std::wstring& path);
   void SetBackgroundImageLabel(const std::wstring& path);
   void SetAlarmSoundLabel(const std::wstring& path);
   void ChooseFile(TVelmarFileLabel* label, TSettingsFileKind kind);

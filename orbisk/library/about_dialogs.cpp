@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orbisk/library/file_version_info.h"
+#include "orbisk/library/modal_dialogs.h"
 #include "orbisk/library/text_formats.h"
 #include "vcl/extra_controls.h"
 
@@ -120,16 +121,7 @@ void TVelmarAboutForm::StopTimer() {
 void TVelmarAboutForm::DoShow() {
   TakeGap();
   contentBottom_ = std::max(contentBottom_, cursor_) + 8;
-  if (!okButton_) {
-    okButton_ = TButton::Create(this);
-    okButton_->SetParent(this);
-    okButton_->SetCaption(L"OK");
-    okButton_->ModalResult = mrOk;
-    okButton_->SetDefault(true);
-    okButton_->Cancel = true;
-  }
-  okButton_->SetBounds((ClientWidth() - okButton_->Width()) / 2, contentBottom_, okButton_->Width(),
-                       okButton_->Height());
+  PlaceCentredOkButton(this, okButton_, contentBottom_);
   SetClientHeight(okButton_->Top() + okButton_->Height() + 8);
   inherited::DoShow();
 }

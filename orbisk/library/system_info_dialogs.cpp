@@ -5,6 +5,7 @@
 
 #include "orbisk/library/cpu_utils.h"
 #include "orbisk/library/display_settings.h"
+#include "orbisk/library/modal_dialogs.h"
 #include "orbisk/library/system_info.h"
 #include "orbisk/library/system_utils.h"
 #include "orbisk/library/text_formats.h"
@@ -199,16 +200,7 @@ void TVelmarSystemInfoForm::Tick() {
 
 void TVelmarSystemInfoForm::DoShow() {
   TakeGap();
-  if (!okButton_) {
-    okButton_ = TButton::Create(this);
-    okButton_->SetParent(this);
-    okButton_->SetCaption(L"OK");
-    okButton_->ModalResult = mrOk;
-    okButton_->SetDefault(true);
-    okButton_->Cancel = true;
-  }
-  okButton_->SetBounds((ClientWidth() - okButton_->Width()) / 2, ClientHeight() - 32, okButton_->Width(),
-                       okButton_->Height());
+  PlaceCentredOkButton(this, okButton_, ClientHeight() - 32);
   scrollBox_->UpdateScrollBars();
   lastStamp_ = ReadTimeStampCounter();
   if (!timerRunning_) {

@@ -1,9 +1,13 @@
-// The panel's tool commands: the options dialog, the about and the system
-// information boxes, the uninstall, and the web entries of the Support menu.
+// The panel's tool commands: the options dialog, the settings backup and
+// its restore, the about and the system information boxes, the uninstall,
+// and the web entries of the Support menu.
 #include "orbisk/app/main_forms.h"
 
 #include "orbisk/app/application_installations.h"
 #include "orbisk/app/application_settings.h"
+#include "orbisk/app/panel_tools.h"
+#include "orbisk/app/settings_file_dialogs.h"
+#include "orbisk/app/settings_file_name.h"
 #include "orbisk/app/settings_forms.h"
 #include "orbisk/app/tray_applications.h"
 #include "orbisk/library/about_dialogs.h"
@@ -13,6 +17,7 @@
 #include "orbisk/library/system_info_dialogs.h"
 #include "vcl/heap_status.h"
 #include "vcl/message_box.h"
+#include "vcl/streams.h"
 #include "vcl/text_utils.h"
 
 TWebMenuItem::TWebMenuItem(TComponent* owner, int imageIndex, const std::string& address, const std::wstring& caption)
@@ -27,7 +32,12 @@ void TWebMenuItem::Click() {
 }
 
 void TMainForm::ConnectToolCommands() {
+  ChooseSettingsFile = [this](bool save, std::wstring& fileName) {
+    return RunSettingsFileDialog(Handle(), save, fileName);
+  };
   MenuEntry(L"Settings4")->OnClick = MakeMethod<&TMainForm::Settings4Click>(this);
+  MenuEntry(L"Backupsettings1")->OnClick = MakeMethod<&TMainForm::Backupsettings1Click>(this);
+  MenuEntry(L"Restoresettings1")->OnClick = MakeMethod<&TMainForm::Restoresettings1Click>(this);
   MenuEntry(L"About1")->OnClick = MakeMethod<&TMainForm::About1Click>(this);
   MenuEntry(L"Uninstall1")->OnClick = MakeMethod<&TMainForm::Uninstall1Click>(this);
   MenuEntry(L"Systeminformation1")->OnClick = MakeMethod<&TMainForm::Systeminformation1Click>(this);
@@ -37,6 +47,29 @@ void TMainForm::Settings4Click(TObject*) {
   TObjectPtr<TSettingsForm> dialog(TSettingsForm::Create(this, Settings, ProgramSettingsFormEnvironment()));
   dialog->LoadToDialog();
   if (dialog->ShowModal() == mrOk) ApplySettings([&] { dialog->StoreFromDialog(); });
+}
+
+void TMainForm::Backupsettings1Click(TObject*) {
+  std::wstring fileName = NumberedBackupFileName(SettingsFileName);
+  if (!ChooseSettingsFile(true, fileName)) return;
+  BackupSettingsFile(Settings, fileName);
+}
+
+void TMainForm::Restoresettings1Click(TObject*) {
+  std::wstring fileName = SettingsFileName;
+  if (!ChooseSettingsFile(false, fileName)) return;
+  TMemoryStream text;
+  if (!ReadSettingsBackup(fileName, text)) return;
+  ApplySettings([&] {
+    for (TVirtualStringTree* tree : {fileTree_, noteTree_}) tree->BeginUpdate();
+    try {
+      ReplaceSettings(Settings, text);
+    } catch (...) {
+      for (TVirtualStringTree* tree : {fileTree_, noteTree_}) tree->EndUpdate();
+      throw;
+    }
+    for (TVirtualStringTree* tree : {fileTree_, noteTree_}) tree->EndUpdate();
+  });
 }
 
 void TMainForm::About1Click(TObject*) {

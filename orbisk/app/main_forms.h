@@ -192,6 +192,9 @@ class TMainForm : public TForm {
   // The installation the uninstall command starts; the program's own when
   // none is set.
   TVelmarInstallation* Installation = nullptr;
+  // The save (Save) or open dialog for settings files on FileName; true
+  // with the chosen file on OK (replaceable: tests answer it).
+  std::function<bool(bool save, std::wstring& fileName)> ChooseSettingsFile;
   // Set by a confirmed uninstall: the uninstall starts when the panel goes.
   bool UninstallOnExit() const { return uninstallOnExit_; }
   TEditItemEvent OnEditItem;
@@ -292,6 +295,8 @@ class TMainForm : public TForm {
   // main_form_tools.cpp: the tool commands of the menu bar.
   void ConnectToolCommands();
   void Settings4Click(TObject* sender);
+  void Backupsettings1Click(TObject* sender);
+  void Restoresettings1Click(TObject* sender);
   void About1Click(TObject* sender);
   void Uninstall1Click(TObject* sender);
   void Systeminformation1Click(TObject* sender);

@@ -19,17 +19,24 @@ bool BackupSettingsFile(TApplicationSettings* settings, const std::wstring& file
   return settings->SaveCopyToFile(fileName, kSettingsRootName);
 }
 
-bool RestoreSettingsFile(TApplicationSettings* settings, const std::wstring& fileName) {
-  TMemoryStream text;
-  {
-    TObjectPtr<TApplicationSettings> restored(TApplicationSettings::Create(nullptr));
-    if (!restored->LoadCompleteFile(fileName, kSettingsRootName)) return false;
-    restored->SaveTo(TVelmarSettingsXmlStreamWriter::Create(&text, 0, kSettingsRootName));
-  }
+bool ReadSettingsBackup(const std::wstring& fileName, TMemoryStream& text) {
+  TObjectPtr<TApplicationSettings> restored(TApplicationSettings::Create(nullptr));
+  if (!restored->LoadCompleteFile(fileName, kSettingsRootName)) return false;
+  restored->SaveTo(TVelmarSettingsXmlStreamWriter::Create(&text, 0, kSettingsRootName));
+  return true;
+}
+
+void ReplaceSettings(TApplicationSettings* settings, TMemoryStream& text) {
   settings->Items->Clear();
   settings->Notes->Clear();
   text.SetPosition(0);
   settings->LoadFrom(TVelmarSettingsXmlStreamReader::Create(&text, kSettingsRootName));
+}
+
+bool RestoreSettingsFile(TApplicationSettings* settings, const std::wstring& fileName) {
+  TMemoryStream text;
+  if (!ReadSettingsBackup(fileName, text)) return false;
+  ReplaceSettings(settings, text);
   return true;
 }
 

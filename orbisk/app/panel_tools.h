@@ -7,6 +7,7 @@
 #include <vector>
 
 class TApplicationSettings;
+class TMemoryStream;
 
 // SettingsFile without its extension, "Backup", the first number from 1 up
 // that names no existing file, and ".xml".
@@ -16,11 +17,14 @@ std::wstring NumberedBackupFileName(const std::wstring& settingsFile);
 // (also while they are read-only or their load was refused); a failed
 // write shows the save error. True when written.
 bool BackupSettingsFile(TApplicationSettings* settings, const std::wstring& fileName);
-// Loads FileName into a fresh settings root first; only a complete load
-// replaces the sections, the items and the notes of Settings (the items
-// and notes go first, and their listeners hear of every change). A failed
-// load shows its error and changes nothing. Settings keeps its read-only
-// and load-refused flags. True when restored.
+// Loads FileName into a fresh settings root and writes that root into
+// Text; a failed load shows its error and answers false.
+bool ReadSettingsBackup(const std::wstring& fileName, TMemoryStream& text);
+// The sections, the items and the notes of Settings become those of Text
+// (the items and notes go first, and their listeners hear of every
+// change); Settings keeps its read-only and load-refused flags.
+void ReplaceSettings(TApplicationSettings* settings, TMemoryStream& text);
+// Both: only a complete load replaces anything. True when restored.
 bool RestoreSettingsFile(TApplicationSettings* settings, const std::wstring& fileName);
 
 // The root folder of an autorun file: with a trailing backslash ("\" for

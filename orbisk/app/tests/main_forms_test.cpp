@@ -1003,3 +1003,52 @@ TEST_F(PanelTest, TheWebEntriesOpenTheirAddresses) {
   EXPECT_EQ(shell_.Calls[0].Show, SW_SHOWNORMAL);
   EXPECT_EQ(shell_.Calls[1].File, L"https://www.velmar.example/");
 }
+
+TEST_F(PanelTest, BacksUpTheSettingsAndRestoresThemIntoTheTrees) {
+  const std::wstring backup = kPanelFolder + L"sBackup1.xml";
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    std::vector<std::pair<bool, std::wstring>> asked;
+    std::wstring answer;
+    panel->ChooseSettingsFile = [&](bool save, std::wstring& fileName) {
+      asked.push_back({save, fileName});
+      if (answer.empty()) return false;
+      fileName = answer;
+      return true;
+    };
+    // Cancelled: nothing written.
+    panel->MenuEntry(L"Backupsettings1")->Click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].first);
+    EXPECT_EQ(asked[0].second, backup);
+    EXPECT_FALSE(FileExists(backup));
+    // Read-only settings are backed up all the same.
+    Settings->ReadOnly = true;
+    answer = backup;
+    panel->MenuEntry(L"Backupsettings1")->Click();
+    EXPECT_NE(ReadAll(backup).find("<file name=\"Editor\">"), std::string::npos);
+    Settings->ReadOnly = false;
+
+    // A damaged file: its error, the trees and the main file as they were.
+    const std::string mainFile = ReadAll(SettingsFileName);
+    answer = kPanelFolder + L"damaged.xml";
+    WriteAll(answer, "<start><files><file name=\"x\"></files></start>");
+    panel->MenuEntry(L"Restoresettings1")->Click();
+    EXPECT_FALSE(asked.back().first);
+    EXPECT_EQ(asked.back().second, SettingsFileName);
+    ASSERT_EQ(boxes_.Calls().size(), 1u);
+    EXPECT_EQ(boxes_.Calls()[0].Caption.rfind(L"Error loading settings", 0), 0u);
+    EXPECT_EQ(Roots(panel), (std::vector<std::wstring>{L"Tools", L"Old", L"Probe"}));
+    EXPECT_EQ(ReadAll(SettingsFileName), mainFile);
+
+    // A good one replaces the list and the notes, and is saved.
+    answer = kPanelFolder + L"other.xml";
+    WriteAll(answer, "<start><files><file name=\"Restored\"><path>r.exe</path></file></files>"
+                     "<notes><note name=\"Kept\"><text>k</text></note></notes>"
+                     "<panel><title>Restored panel</title><showonstartup>False</showonstartup></panel></start>");
+    panel->MenuEntry(L"Restoresettings1")->Click();
+    EXPECT_EQ(Roots(panel), (std::vector<std::wstring>{L"Restored"}));
+    EXPECT_EQ(panel->NoteStringTree()->TotalCount(), 1);
+    EXPECT_EQ(panel->Caption(), L"Restored panel");
+    EXPECT_NE(ReadAll(SettingsFileName).find("<file name=\"Restored\">"), std::string::npos);
+  });
+}

@@ -270,6 +270,16 @@ TEST_F(SettingsFormTest, ChoosingGermanRelabelsTheDialogAtOnceAndLeavesTheProgra
   EXPECT_EQ(GlobalLanguage(), global);
 }
 
+TEST_F(SettingsFormTest, ADialogOpensInTheProgramsLanguage) {
+  std::string before = GlobalLanguage();
+  SetGlobalLanguage("chinese");
+  TSettingsForm* form = MakeForm(vimLocal);
+  EXPECT_EQ(form->Caption(), L"\u9009\u9879");
+  EXPECT_EQ(form->PageTreeCaptions()[0], L"\u5E38\u89C4");
+  EXPECT_EQ(form->AutostartCheckBox->Caption(), L"\u968F Windows \u542F\u52A8 Orbisk");
+  SetGlobalLanguage(before);
+}
+
 TEST_F(SettingsFormTest, ScreenshotsOfEveryPage) {
   LoadText(settings_.get(), ReadAll(std::wstring(L"" TEST_SOURCE_DIR "/") + L"options_off_defaults.xml"));
   settings_->General->Language = "english";

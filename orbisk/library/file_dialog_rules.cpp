@@ -88,3 +88,23 @@ int ExtendedStripLength(const TRect& shownWindow, const TRect& shownClient, cons
   }
   return newWindow.Width() - (shownWindow.Width() - shownClient.Width()) - 14;
 }
+
+TGraphicDialogLayout LayOutGraphicDialog(const TRect& container, const TRect& cancel, bool controlPanel) {
+  TGraphicDialogLayout layout;
+  const int column = cancel.Left - container.Left;
+  const int width = controlPanel ? column - 8 : container.Width();
+  layout.Label = Bounds(0, 0, width, 24);
+  layout.Thumbnail = Bounds(0, 24, width, container.Height() - 24);
+  if (controlPanel) layout.ControlPanel = Bounds(column, 24, cancel.Width(), container.Height() - 24);
+  layout.ExtraButton = Bounds(column, 0, cancel.Width(), cancel.Height());
+  return layout;
+}
+
+TWaveDialogLayout LayOutWaveDialog(const TRect& container, const TRect& ok) {
+  TWaveDialogLayout layout;
+  const int column = ok.Left - container.Left;
+  layout.Label = Bounds(0, 0, container.Width() - 85, container.Height());
+  layout.PlayButton = Bounds(column, 0, ok.Width(), ok.Height());
+  layout.ExtraButton = Bounds(column, 32, ok.Width(), ok.Height());
+  return layout;
+}

@@ -1,7 +1,8 @@
 // What the library's file dialogs work out without a window: the patterns
 // of a filter ("Wave files (*.wav)|*.wav|All files|*.*"), the extension a
-// typed name gets on confirmation or on a change of the filter, and where
-// the extended dialog puts the strip it adds to the system dialog.
+// typed name gets on confirmation or on a change of the filter, where the
+// extended dialog puts the strip it adds to the system dialog, and how the
+// picture and sound dialogs lay out their strip.
 #pragma once
 
 #include <string>
@@ -46,3 +47,20 @@ TExtendedPlacement PlaceExtendedStrip(const TRect& window, const TRect& client, 
 // when it showed.
 int ExtendedStripLength(const TRect& shownWindow, const TRect& shownClient, const TRect& newWindow,
                         TExtendedStripAlignment alignment);
+
+// The picture dialog's strip: the size line above the preview, and with
+// the control panel a column under the Cancel button's one for it; the
+// extra button at the top of that column. Container and Cancel in the
+// dialog's client coordinates; the results in the strip's.
+struct TGraphicDialogLayout {
+  TRect Label, Thumbnail, ControlPanel, ExtraButton;
+};
+TGraphicDialogLayout LayOutGraphicDialog(const TRect& container, const TRect& cancel, bool controlPanel);
+
+// The sound dialog's strip: the info text left, the Play button under the
+// OK button and the extra button 32 below it. OK in the dialog's client
+// coordinates.
+struct TWaveDialogLayout {
+  TRect Label, PlayButton, ExtraButton;
+};
+TWaveDialogLayout LayOutWaveDialog(const TRect& container, const TRect& ok);

@@ -62,4 +62,25 @@ TEST(ExtendedFileDialog, TheStripGrowsTheDialogAroundItsCentre) {
   EXPECT_EQ(ExtendedStripLength(window, client, resized, kStripRight), 500 - 29 - 16);
 }
 
+TEST(ExtendedFileDialog, PictureAndSoundStripsLineUpWithTheDialogsButtons) {
+  const TRect container{8, 390, 551, 550};  // a strip of 160
+  const TRect cancel{470, 360, 545, 383};
+  TGraphicDialogLayout plain = LayOutGraphicDialog(container, cancel, false);
+  EXPECT_EQ(plain.Label, (TRect{0, 0, 543, 24}));
+  EXPECT_EQ(plain.Thumbnail, (TRect{0, 24, 543, 160}));
+  EXPECT_TRUE(plain.ControlPanel.Empty());
+  EXPECT_EQ(plain.ExtraButton, (TRect{462, 0, 537, 23}));
+  TGraphicDialogLayout panel = LayOutGraphicDialog(container, cancel, true);
+  EXPECT_EQ(panel.Label, (TRect{0, 0, 454, 24}));
+  EXPECT_EQ(panel.Thumbnail, (TRect{0, 24, 454, 160}));
+  EXPECT_EQ(panel.ControlPanel, (TRect{462, 24, 537, 160}));
+
+  const TRect strip{8, 390, 551, 454};  // 32, and 32 more for the extra button
+  const TRect ok{390, 360, 465, 383};
+  TWaveDialogLayout wave = LayOutWaveDialog(strip, ok);
+  EXPECT_EQ(wave.Label, (TRect{0, 0, 458, 64}));
+  EXPECT_EQ(wave.PlayButton, (TRect{382, 0, 457, 23}));
+  EXPECT_EQ(wave.ExtraButton, (TRect{382, 32, 457, 55}));
+}
+
 }  // namespace

@@ -16,7 +16,7 @@ void Put16(std::string& s, size_t at, uint16_t v) {
   s[at + 1] = static_cast<char>(v >> 8);
 }
 
-struct WaveSpec {
+struct WaveFields {
   uint32_t Rate = 44100;
   uint16_t Bits = 16;
   uint16_t Channels = 2;
@@ -28,20 +28,20 @@ struct WaveSpec {
 };
 
 // A header of 44 bytes (RIFF, fmt and the data chunk's head).
-std::string WaveBytes(const WaveSpec& spec, size_t total = 44) {
+std::string WaveBytes(const WaveFields& fields, size_t total = 44) {
   std::string s(std::max<size_t>(total, 44), '\0');
-  std::memcpy(&s[0], spec.Riff, 4);
+  std::memcpy(&s[0], fields.Riff, 4);
   Put32(s, 4, static_cast<uint32_t>(s.size() - 8));
-  std::memcpy(&s[8], spec.Wave, 4);
-  std::memcpy(&s[12], spec.Fmt, 4);
-  Put32(s, 16, spec.FormatSize);
-  Put16(s, 20, spec.Tag);
-  Put16(s, 22, spec.Channels);
-  Put32(s, 24, spec.Rate);
-  uint16_t align = static_cast<uint16_t>(spec.Channels * spec.Bits / 8);
-  Put32(s, 28, spec.Rate * align);
+  std::memcpy(&s[8], fields.Wave, 4);
+  std::memcpy(&s[12], fields.Fmt, 4);
+  Put32(s, 16, fields.FormatSize);
+  Put16(s, 20, fields.Tag);
+  Put16(s, 22, fields.Channels);
+  Put32(s, 24, fields.Rate);
+  uint16_t align = static_cast<uint16_t>(fields.Channels * fields.Bits / 8);
+  Put32(s, 28, fields.Rate * align);
   Put16(s, 32, align);
-  Put16(s, 34, spec.Bits);
+  Put16(s, 34, fields.Bits);
   std::memcpy(&s[36], "data", 4);
   Put32(s, 40, static_cast<uint32_t>(s.size() - 44));
   s.resize(total);
@@ -78,7 +78,7 @@ TEST(WaveFiles, ChecksTheHeader) {
 
 TEST(WaveFiles, DescribeLengthAndFormat) {
   struct Case {
-    WaveSpec Spec;
+    WaveFields Spec;
     int64_t Size;
     const wchar_t* Expected;
   } cases[] = {

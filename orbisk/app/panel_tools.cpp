@@ -1,6 +1,7 @@
 #include "orbisk/app/panel_tools.h"
 
 #include "orbisk/app/application_settings.h"
+#include "orbisk/app/item_paths.h"
 #include "orbisk/library/file_streams.h"
 #include "orbisk/library/settings_xml.h"
 #include "vcl/streams.h"
@@ -43,7 +44,7 @@ bool RestoreSettingsFile(TApplicationSettings* settings, const std::wstring& fil
 std::wstring AutorunRoot(const std::wstring& root) { return IncludeTrailingPathDelimiter(root); }
 
 std::vector<std::wstring> AutorunLines(const std::wstring& programFile, const std::wstring& root, bool usb) {
-  std::wstring program = ExtractRelativePath(AutorunRoot(root), programFile);
+  std::wstring program = RelativePath(AutorunRoot(root), programFile);
   std::vector<std::wstring> lines{L"[autorun]", L"OPEN=" + program, L"ICON=" + program};
   if (usb) lines.push_back(L"ACTION = Usb-Menu");
   return lines;

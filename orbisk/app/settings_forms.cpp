@@ -8,6 +8,7 @@
 
 #include "orbisk/app/application_installations.h"
 #include "orbisk/app/hot_key_codes.h"
+#include "orbisk/app/item_paths.h"
 #include "orbisk/app/ui_language.h"
 #include "orbisk/library/shell_utils.h"
 #include "vcl/file_utils.h"
@@ -970,7 +971,7 @@ void TSettingsForm::ChooseFile(TVelmarFileLabel* label, TSettingsFileKind kind) 
   int result = FileDialogRunner(kind, Languages->GetText("None"), fileName);
   std::wstring chosen;
   if (result == mrOk) {
-    chosen = environment_.Mode == vimPortable ? ExtractRelativePath(settings_->SettingsFolder, fileName) : fileName;
+    chosen = ItemPathFor(fileName, settings_->SettingsFolder, environment_.Mode == vimPortable);
   } else if (result != 7) {
     return;
   }

@@ -2,9 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 bool IsDelimiter(wchar_t c) { return c == L'\\' || c == L'/' || c == L':'; }
@@ -95,51 +92,4 @@ bool ForceDirectories(const std::wstring& path) {
   // Stop at a drive root ("C:") or a share root, which cannot be created.
   if (dir.size() <= 2 || parent == dir || (!parent.empty() && !ForceDirectories(parent))) return DirectoryExists(dir);
   return CreateDirectoryW(dir.c_str(), nullptr) || DirectoryExists(dir);
-}
-
-namespace {
-
-// The folders of a path ("C:", "t" of "C:\t\"; "", "", "server", "share"
-// of a network path).
-std::vector<std::wstring> FolderParts(const std::wstring& folder) {
-  std::vector<std::wstring> parts;
-  std::wstring part;
-  for (wchar_t c : folder) {
-    if (c == L'\\' || c == L'/') {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!part.empty()) parts.push_back(part);
-  return parts;
-}
-
-size_t DriveParts(const std::vector<std::wstring>& parts) {
-  if (parts.size() >= 2 && parts[0].empty() && parts[1].empty()) return std::min<size_t>(4, parts.size());
-  return !parts.empty() && parts[0].find(L':') != std::wstring::npos ? 1 : 0;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                        static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
-}  // namespace
-
-std::wstring ExtractRelativePath(const std::wstring& baseName, const std::wstring& destName) {
-  std::vector<std::wstring> base = FolderParts(ExtractFilePath(baseName));
-  std::vector<std::wstring> dest = FolderParts(ExtractFilePath(destName));
-  size_t drive = DriveParts(base);
-  if (drive != DriveParts(dest)) return destName;
-  for (size_t i = 0; i < drive; ++i) {
-    if (!SameName(base[i], dest[i])) return destName;
-  }
-  size_t common = drive;
-  while (common < base.size() && common < dest.size() && SameName(base[common], dest[common])) ++common;
-  std::wstring relative;
-  for (size_t i = common; i < base.size(); ++i) relative += L"..\\";
-  for (size_t i = common; i < dest.size(); ++i) relative += dest[i] + L"\\";
-  return relative + ExtractFileName(destName);
 }

@@ -22,8 +22,3 @@ bool DirectoryExists(const std::wstring& path);
 // Creates every missing folder of the path; true when the folder exists
 // afterwards.
 bool ForceDirectories(const std::wstring& path);
-
-// DestName as seen from the folder of BaseName ("Tools\a.exe" from "E:\",
-// "..\Tools\a.exe" from "E:\Data\"); DestName itself when the two lie on
-// different drives or shares. Folder names compare without regard to case.
-std::wstring ExtractRelativePath(const std::wstring& baseName, const std::wstring& destName);

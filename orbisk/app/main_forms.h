@@ -195,6 +195,9 @@ class TMainForm : public TForm {
   // The save (Save) or open dialog for settings files on FileName; true
   // with the chosen file on OK (replaceable: tests answer it).
   std::function<bool(bool save, std::wstring& fileName)> ChooseSettingsFile;
+  // The folder picker of the executable scan on Folder ("Select home
+  // directory"); true with the chosen folder (replaceable as well).
+  std::function<bool(std::wstring& folder)> ChooseScanFolder;
   // Set by a confirmed uninstall: the uninstall starts when the panel goes.
   bool UninstallOnExit() const { return uninstallOnExit_; }
   TEditItemEvent OnEditItem;
@@ -296,6 +299,8 @@ class TMainForm : public TForm {
   void ConnectToolCommands();
   void Settings4Click(TObject* sender);
   void Backupsettings1Click(TObject* sender);
+  void Scanforexecutables1Click(TObject* sender);
+  void Createautorunfile1Click(TObject* sender);
   void Restoresettings1Click(TObject* sender);
   void About1Click(TObject* sender);
   void Uninstall1Click(TObject* sender);

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,10 +14,12 @@
 #include "orbisk/app/application_settings.h"
 #include "orbisk/app/panel_messages.h"
 #include "orbisk/app/settings_file_name.h"
+#include "orbisk/app/autorun_file_forms.h"
 #include "orbisk/app/settings_forms.h"
 #include "orbisk/app/shared_image_lists.h"
 #include "orbisk/library/about_dialogs.h"
 #include "orbisk/library/installations.h"
+#include "orbisk/library/shell_utils.h"
 #include "orbisk/library/system_info_dialogs.h"
 #include "orbisk/library/tests/modal_script.h"
 #include "vcl/extra_controls.h"
@@ -1050,5 +1053,59 @@ TEST_F(PanelTest, BacksUpTheSettingsAndRestoresThemIntoTheTrees) {
     EXPECT_EQ(panel->NoteStringTree()->TotalCount(), 1);
     EXPECT_EQ(panel->Caption(), L"Restored panel");
     EXPECT_NE(ReadAll(SettingsFileName).find("<file name=\"Restored\">"), std::string::npos);
+  });
+}
+
+TEST_F(PanelTest, ScansAFolderForProgramsIntoOneNewGroup) {
+  const std::wstring fixture = TEST_BINARY_DIR L"\\scan";
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    std::wstring offered = L"(none)";
+    panel->ChooseScanFolder = [&](std::wstring& folder) {
+      offered = folder;
+      return false;
+    };
+    panel->MenuEntry(L"Scanforexecutables1")->Click();
+    EXPECT_EQ(offered, WideGetSpecialFolder(14));  // not portable: the program files
+    EXPECT_EQ(Roots(panel).size(), 3u);
+
+    panel->ChooseScanFolder = [&](std::wstring& folder) {
+      folder = fixture;
+      return true;
+    };
+    panel->MenuEntry(L"Scanforexecutables1")->Click();
+    ASSERT_EQ(Roots(panel).size(), 4u);
+    auto* group = dynamic_cast<TStartFolder*>(Settings->Items->GetItem(3));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Caption(), fixture);
+    std::vector<std::wstring> found;
+    for (TStartItem* item : group->Items()) found.push_back(item->Caption());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::wstring>{L"setup", L"tool"}));
+    EXPECT_EQ(panel->FileStringTree()->ChildCount(panel->NodeOf(panel->FileStringTree(), group)), 2u);
+  });
+}
+
+TEST_F(PanelTest, WritesTheAutorunFileIntoTheChosenRoot) {
+  std::wstring program = kPanelFolder + L"Tools\\Orbisk.exe";
+  CreateDirectoryW((kPanelFolder + L"Tools").c_str(), nullptr);
+  WriteAll(program, std::string(100, 'M') + "PORTABLE");
+  TObjectPtr<TRecordedInstallation> installation(
+      TRecordedInstallation::Create(nullptr, std::vector<std::wstring>{program}));
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    panel->Installation = installation.get();
+    std::wstring preset;
+    {
+      TModalScript script([&] {
+        auto* dialog = ShownModal<TAutorunFileForm>();
+        ASSERT_NE(dialog, nullptr);
+        preset = dialog->RootPath();
+        dialog->SetRootPath(kPanelFolder);
+        dialog->USBCheckBox()->SetChecked(false);
+        dialog->OKButton()->Click();
+      });
+      panel->MenuEntry(L"Createautorunfile1")->Click();
+    }
+    EXPECT_EQ(preset, L"C:\\");
+    EXPECT_EQ(ReadAll(kPanelFolder + L"autorun.inf"), "[autorun]\r\nOPEN=Tools\\Orbisk.exe\r\nICON=Tools\\Orbisk.exe\r\n");
   });
 }

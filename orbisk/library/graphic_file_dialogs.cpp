@@ -1,6 +1,10 @@
 #include "orbisk/library/graphic_file_dialogs.h"
 
+#include "orbisk/library/file_dialog_rules.h"
+#include "vcl/bitmap.h"
+#include "vcl/file_utils.h"
 #include "vcl/float_format.h"
+#include "vcl/pictures.h"
 #include "vcl/text_utils.h"
 
 std::wstring GraphicSizeLine(const std::wstring& caption, int width, int height, const TFormatSettings& settings) {
@@ -8,4 +12,95 @@ std::wstring GraphicSizeLine(const std::wstring& caption, int width, int height,
   line = WideReplaceText(line, L"<height>", std::to_wstring(height));
   double megapixels = static_cast<double>(width) * static_cast<double>(height) * 0.000001;
   return WideReplaceText(line, L"<megapixels>", FloatToStrF(megapixels, ffFixed, 15, 2, settings));
+}
+
+// TVelmarGraphicOpenDialog
+
+TVelmarGraphicOpenDialog::TVelmarGraphicOpenDialog(TComponent* owner) : TVelmarCustomExtendedFileDialog(owner) {
+  ExtendedSize = 160;
+  Filter = kGraphicFilter;
+  label_ = TCustomLabel::Create(this);
+  label_->SetParent(Container());
+  label_->SetAutoSize(false);
+  label_->SetAlignment(taCenter);
+  label_->SetLayout(tlCenter);
+  label_->SetTransparent(true);
+  thumbnail_ = TVelmarThumbnail::Create(this);
+  thumbnail_->SetParent(Container());
+  controlPanel_ = TPanel::Create(this);
+  controlPanel_->SetParent(Container());
+  controlPanel_->SetBevelOuter(bvNone);
+  controlPanel_->SetBevelInner(bvNone);
+  controlPanel_->SetVisible(false);
+  extraButton_ = TButton::Create(this);
+  extraButton_->SetParent(Container());
+  extraButton_->SetVisible(false);
+  extraButton_->OnClick = MakeMethod<&TVelmarGraphicOpenDialog::ExtraButtonClick>(this);
+}
+
+bool TVelmarGraphicOpenDialog::Execute() {
+  extraButton_->SetVisible(false);
+  return inherited::Execute();
+}
+
+int TVelmarGraphicOpenDialog::ExecuteWithButton(const std::wstring& caption) {
+  extraButton_->SetCaption(caption);
+  extraButton_->SetVisible(true);
+  result_ = 2;
+  bool chosen = inherited::Execute();
+  extraButton_->SetVisible(false);
+  return chosen ? 1 : result_;
+}
+
+void TVelmarGraphicOpenDialog::DoShow() {
+  thumbnail_->SetGraphic(nullptr);
+  controlPanel_->SetVisible(ControlPanelVisible);
+  inherited::DoShow();
+}
+
+void TVelmarGraphicOpenDialog::DoClose() {
+  controlPanel_->SetVisible(false);
+  thumbnail_->SetGraphic(nullptr);
+  inherited::DoClose();
+}
+
+void TVelmarGraphicOpenDialog::DoAlign() {
+  TGraphicDialogLayout layout =
+      LayOutGraphicDialog(Container()->BoundsRect(), GetControlRect(vfcCancelButton), controlPanel_->Visible());
+  auto place = [](TControl* control, const TRect& r) { control->SetBounds(r.Left, r.Top, r.Width(), r.Height()); };
+  place(label_, layout.Label);
+  place(thumbnail_, layout.Thumbnail);
+  if (controlPanel_->Visible()) place(controlPanel_, layout.ControlPanel);
+  if (extraButton_->Visible()) place(extraButton_, layout.ExtraButton);
+  inherited::DoAlign();
+}
+
+void TVelmarGraphicOpenDialog::DoSelectionChange() {
+  TakeSelectedFileName();
+  bool shown = false;
+  if (FileExists(FileName)) {
+    TObjectPtr<TBitmap> picture(TBitmap::Create());
+    try {
+      LoadPictureFromFile(FileName, picture.get());
+      label_->SetCaption(GraphicSizeLine(LabelCaption, picture->Width(), picture->Height()));
+      thumbnail_->SetGraphic(picture.get());
+      shown = true;
+    } catch (const std::exception&) {
+      // Not a picture the library reads: nothing to preview.
+    }
+  }
+  if (!shown) {
+    label_->SetCaption(L"");
+    thumbnail_->SetGraphic(nullptr);
+  }
+  inherited::DoSelectionChange();
+}
+
+void TVelmarGraphicOpenDialog::ExtraButtonClick(TObject*) {
+  int result = 0;
+  if (OnSpecialClick) OnSpecialClick(this, result);
+  if (result != 0) {
+    result_ = result;
+    CloseDialog();
+  }
 }

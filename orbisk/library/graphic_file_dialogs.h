@@ -1,10 +1,18 @@
-// What the picture open dialog shows beside its preview: the size line of
-// the selected picture.
+// The picture open dialog: the system's open dialog with a strip below
+// that previews the selected picture in a thumbnail above its size line,
+// an optional control panel and an extra button whose handler may end the
+// dialog with a result of its own.
 #pragma once
 
 #include <string>
 
+#include "orbisk/library/file_dialogs.h"
+#include "orbisk/library/thumbnails.h"
+#include "orbisk/library/wave_file_dialogs.h"
+#include "vcl/buttons.h"
+#include "vcl/extra_controls.h"
 #include "vcl/format_settings.h"
+#include "vcl/std_controls.h"
 
 // The size line's initial caption.
 constexpr wchar_t kGraphicLabelCaption[] = L"<width> x <height> (<megapixels> MP)";
@@ -14,3 +22,50 @@ constexpr wchar_t kGraphicLabelCaption[] = L"<width> x <height> (<megapixels> MP
 // decimals and the settings' decimal separator.
 std::wstring GraphicSizeLine(const std::wstring& caption, int width, int height,
                              const TFormatSettings& settings = FormatSettings);
+
+// The picture formats the class library reads.
+constexpr wchar_t kGraphicFilter[] =
+    L"All pictures (*.dib;*.jpg;*.jpeg;*.bmp;*.png)|*.dib;*.jpg;*.jpeg;*.bmp;*.png|Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|"
+    L"JPEG pictures (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG pictures (*.png)|*.png";
+
+class TVelmarGraphicOpenDialog : public TVelmarCustomExtendedFileDialog {
+  VCL_CLASS(TVelmarGraphicOpenDialog, TVelmarCustomExtendedFileDialog)
+ public:
+  // A strip of 160 below; the picture formats above.
+  explicit TVelmarGraphicOpenDialog(TComponent* owner);
+
+  std::wstring LabelCaption = kGraphicLabelCaption;
+  bool ControlPanelVisible = false;
+  TVelmarModalResultEvent OnSpecialClick;
+  TVelmarThumbnailQuality PreviewQuality() const { return thumbnail_->Quality(); }
+  void SetPreviewQuality(TVelmarThumbnailQuality quality) { thumbnail_->SetQuality(quality); }
+
+  // Without the extra button; true when a file was chosen.
+  bool Execute() override;
+  using inherited::Execute;
+  // With the extra button captioned Caption: 1 when a file was chosen,
+  // otherwise the extra button's result, 2 when cancelled.
+  int ExecuteWithButton(const std::wstring& caption);
+
+  TCustomLabel* SizeLabel() const { return label_; }
+  TVelmarThumbnail* Thumbnail() const { return thumbnail_; }
+  TPanel* ControlPanel() const { return controlPanel_; }
+  TButton* ExtraButton() const { return extraButton_; }
+
+ protected:
+  void DoShow() override;
+  void DoClose() override;
+  void DoAlign() override;
+  // The preview and size line of the selected picture (none for a file
+  // that cannot be read as one).
+  void DoSelectionChange() override;
+
+ private:
+  void ExtraButtonClick(TObject* sender);
+
+  TCustomLabel* label_;
+  TVelmarThumbnail* thumbnail_;
+  TPanel* controlPanel_;
+  TButton* extraButton_;
+  int result_ = 2;
+};

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "orbisk/library/tests/dialog_script.h"
 #include "orbisk/library/tests/test_files.h"
 #include "orbisk/library/wave_file_dialogs.h"
 #include "window_capture.h"
@@ -14,39 +15,6 @@
 namespace {
 
 const wchar_t kShots[] = TEST_BINARY_DIR L"/screenshots";
-
-// Runs Action inside the system dialog's own loop, on the first timer tick
-// after Dialog shows and has laid out its strip (the action ends the
-// dialog).
-class TDialogScript {
- public:
-  TDialogScript(TVelmarCustomFileDialog* dialog, std::function<void()> action) {
-    Dialog() = dialog;
-    Action() = std::move(action);
-    timer_ = SetTimer(nullptr, 0, 20, &Tick);
-  }
-  ~TDialogScript() {
-    KillTimer(nullptr, timer_);
-    Action() = nullptr;
-  }
-
- private:
-  static TVelmarCustomFileDialog*& Dialog() {
-    static TVelmarCustomFileDialog* dialog = nullptr;
-    return dialog;
-  }
-  static std::function<void()>& Action() {
-    static std::function<void()> action;
-    return action;
-  }
-  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!Action() || !Dialog()->Shown() || !IsWindowVisible(Dialog()->DialogWindow())) return;
-    std::function<void()> action = std::move(Action());
-    Action() = nullptr;
-    action();
-  }
-  UINT_PTR timer_ = 0;
-};
 
 class FileDialogTest : public ::testing::Test {
  protected:
@@ -113,6 +81,8 @@ TEST_F(FileDialogTest, FindsTheStandardControlsAndAppendsTheFiltersExtension) {
 TEST_F(FileDialogTest, TheExtendedDialogGrowsAroundItsCentreForItsStrip) {
   TObjectPtr<TVelmarCustomExtendedFileDialog> dialog(TVelmarCustomExtendedFileDialog::Create(nullptr));
   dialog->InitialDir = folder_;
+  // A sizeable dialog takes the size the last one of the process had.
+  dialog->Options.Exclude(ofEnableSizing);
   TRect shown, now, container;
   HWND containerParent = nullptr;
   {

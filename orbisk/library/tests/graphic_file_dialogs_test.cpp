@@ -4,13 +4,17 @@
 
 #include <windows.h>
 #include <wincodec.h>
+#include <commctrl.h>
 
 #include <string>
 #include <vector>
 
+#include "orbisk/library/tests/dialog_script.h"
 #include "orbisk/library/tests/test_files.h"
 #include "vcl/bitmap.h"
+#include "vcl/file_utils.h"
 #include "vcl/pictures.h"
+#include "window_capture.h"
 
 namespace {
 
@@ -67,6 +71,50 @@ TEST(GraphicSizeLine, OfAPngMadeHere) {
   TObjectPtr<TBitmap> bitmap(TBitmap::Create());
   LoadPictureFromFile(file, bitmap.get());
   EXPECT_EQ(GraphicSizeLine(kGraphicLabelCaption, bitmap->Width(), bitmap->Height()), L"1024 x 768 (0.79 MP)");
+  RemoveTestFolder(folder);
+}
+
+struct TSpecialAnswer {
+  int Result;
+  void Click(TObject*, int& result) { result = Result; }
+};
+
+TEST(GraphicOpenDialog, PreviewsTheSelectedPictureAndEndsWithTheExtraButtonsResult) {
+  std::wstring folder = MakeTestFolder(L"GraphicOpenDialog");
+  ASSERT_TRUE(WritePng(folder + L"picture.png", 1024, 768));
+  TObjectPtr<TVelmarGraphicOpenDialog> dialog(TVelmarGraphicOpenDialog::Create(nullptr));
+  // The dialog opens in the picture's folder (Wine takes a folder name with
+  // points in it for a file name when it is the initial folder).
+  dialog->FileName = folder + L"picture.png";
+  dialog->SetPreviewQuality(vtqResampling4x);
+  {
+    TDialogScript script(dialog.get(), [&] { dialog->CloseDialog(); });
+    EXPECT_EQ(dialog->ExecuteWithButton(L"None"), 2);
+  }
+  TSpecialAnswer answer{7};
+  dialog->OnSpecialClick = MakeMethod<&TSpecialAnswer::Click>(&answer);
+  std::wstring line;
+  int previewWidth = 0;
+  {
+    TDialogScript script(dialog.get(), [&] {
+      // The picture's name in the box and the notice of a new selection, as
+      // the system sends it when the user picks the file.
+      dialog->SetControlText(vfcFileNameEdit, L"picture.png");
+      OFNOTIFYW notice{};
+      notice.hdr.hwndFrom = dialog->DialogWindow();
+      notice.hdr.code = CDN_SELCHANGE;
+      SendMessageW(dialog->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+      RunPendingMessages();
+      line = dialog->SizeLabel()->Caption();
+      previewWidth = dialog->Thumbnail()->Graphic()->Width();
+      SaveWindowScreenshot(dialog->DialogWindow(), TEST_BINARY_DIR L"/screenshots", L"picture_open_dialog");
+      dialog->ExtraButton()->Click();
+    });
+    EXPECT_EQ(dialog->ExecuteWithButton(L"None"), 7);
+  }
+  EXPECT_EQ(line, L"1024 x 768 (0.79 MP)");
+  EXPECT_GT(previewWidth, 0);
+  EXPECT_LT(previewWidth, 1024);
   RemoveTestFolder(folder);
 }
 

@@ -146,7 +146,16 @@ TSettingsForm::TSettingsForm(TComponent* owner, TApplicationSettings* settings, 
   SetCaption(L"Options");
   SetClientWidth(425);
   SetClientHeight(353);
-  FileDialogRunner = [](TSettingsFileKind, const std::wstring&, std::wstring&) { return static_cast<int>(mrCancel); };
+  GraphicOpenDialog = TVelmarGraphicOpenDialog::Create(this);
+  GraphicOpenDialog->SetName(L"GraphicOpenDialog");
+  GraphicOpenDialog->SetPreviewQuality(vtqResampling4x);
+  GraphicOpenDialog->OnSpecialClick = MakeMethod<&TSettingsForm::GraphicOpenDialogSpecialClick>(this);
+  WaveOpenDialog = TVelmarWaveOpenDialog::Create(this);
+  WaveOpenDialog->SetName(L"WaveOpenDialog");
+  WaveOpenDialog->OnSpecialClick = MakeMethod<&TSettingsForm::WaveOpenDialogSpecialClick>(this);
+  FileDialogRunner = [this](TSettingsFileKind kind, const std::wstring& caption, std::wstring& fileName) {
+    return RunFileDialog(kind, caption, fileName);
+  };
 
   for (int i = 0; i < 7; ++i) {
     wchar_t name[16];
@@ -981,6 +990,24 @@ void TSettingsForm::ChooseFile(TVelmarFileLabel* label, TSettingsFileKind kind) 
     SetAlarmSoundLabel(chosen);
   }
 }
+
+int TSettingsForm::RunFileDialog(TSettingsFileKind kind, const std::wstring& buttonCaption, std::wstring& fileName) {
+  int result;
+  if (kind == sfkPicture) {
+    GraphicOpenDialog->FileName = fileName;
+    result = GraphicOpenDialog->ExecuteWithButton(buttonCaption);
+    fileName = GraphicOpenDialog->FileName;
+  } else {
+    WaveOpenDialog->FileName = fileName;
+    result = WaveOpenDialog->ExecuteWithButton(buttonCaption);
+    fileName = WaveOpenDialog->FileName;
+  }
+  return result;
+}
+
+void TSettingsForm::GraphicOpenDialogSpecialClick(TObject*, int& modalResult) { modalResult = 7; }
+
+void TSettingsForm::WaveOpenDialogSpecialClick(TObject*, int& modalResult) { modalResult = 7; }
 
 void TSettingsForm::ImageFileButtonClick(TObject*) { ChooseFile(ImageFileLabel, sfkPicture); }
 

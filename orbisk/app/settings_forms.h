@@ -15,9 +15,11 @@
 #include "orbisk/library/color_controls.h"
 #include "orbisk/library/combo_boxes.h"
 #include "orbisk/library/file_labels.h"
+#include "orbisk/library/graphic_file_dialogs.h"
 #include "orbisk/library/installations.h"
 #include "orbisk/library/languages.h"
 #include "orbisk/library/num_edits.h"
+#include "orbisk/library/wave_file_dialogs.h"
 #include "vcl/buttons.h"
 #include "vcl/forms.h"
 #include "vcl/image_lists.h"
@@ -100,8 +102,10 @@ class TSettingsForm : public TForm {
   // Whether the Run value was there when the dialog loaded (kept in step
   // with what the registry holds after a store).
   bool AutostartRemembered() const { return autostartRemembered_; }
-  // The picture and sound dialogs (replaceable: tests answer them).
+  // Runs the picture and sound dialogs below (replaceable: tests answer it).
   TSettingsFileDialogRunner FileDialogRunner;
+  TVelmarGraphicOpenDialog* GraphicOpenDialog = nullptr;
+  TVelmarWaveOpenDialog* WaveOpenDialog = nullptr;
 
   TVelmarLanguages* Languages = nullptr;
   TVirtualStringTree* SettingsStringTree = nullptr;
@@ -201,6 +205,8 @@ class TSettingsForm : public TForm {
   void IconImageComboBoxGetItemStyle(TObject* sender, int index, TOwnerDrawState state,
                                      TVelmarComboBoxItemStyle& style);
   void LanguagesChange(TObject* sender);
+  void GraphicOpenDialogSpecialClick(TObject* sender, int& modalResult);
+  void WaveOpenDialogSpecialClick(TObject* sender, int& modalResult);
 
  private:
   void BuildPages();
@@ -212,6 +218,7 @@ class TSettingsForm : public TForm {
   void SetBackgroundImageLabel(const std::wstring& path);
   void SetAlarmSoundLabel(const std::wstring& path);
   void ChooseFile(TVelmarFileLabel* label, TSettingsFileKind kind);
+  int RunFileDialog(TSettingsFileKind kind, const std::wstring& buttonCaption, std::wstring& fileName);
   std::wstring FileOfLabel(TVelmarFileLabel* label) const;
 
   TApplicationSettings* settings_;

@@ -11,6 +11,7 @@
 #include "orbisk/app/settings_file_name.h"
 #include "orbisk/library/settings_xml.h"
 #include "orbisk/library/system_utils.h"
+#include "orbisk/library/tests/dialog_script.h"
 #include "orbisk/library/tests/registry_sandbox.h"
 #include "orbisk/library/tests/test_files.h"
 #include "vcl/file_utils.h"
@@ -243,6 +244,38 @@ TEST_F(SettingsFormTest, PictureAndSoundDialogsFillOrEmptyTheirLabels) {
   EXPECT_EQ(calls.back().Preset, L"");
   form->StoreFromDialog();
   EXPECT_EQ(settings_->Note->Alarm->Notify->Sound, "D:\\Media\\ding.wav");
+}
+
+TEST_F(SettingsFormTest, ThePictureAndSoundButtonsOpenTheirDialogsWithANoneButton) {
+  settings_->Style->BackgroundImage = "back.png";
+  settings_->Note->Alarm->Notify->Sound = "ding.wav";
+  TSettingsForm* form = MakeForm(vimPlain);
+  form->LoadToDialog();
+  std::wstring caption, preset;
+  {
+    TDialogScript script(form->GraphicOpenDialog, [&] {
+      caption = form->GraphicOpenDialog->ExtraButton()->Caption();
+      preset = form->GraphicOpenDialog->FileName;
+      form->GraphicOpenDialog->ExtraButton()->Click();
+    });
+    form->ImageFileButtonClick(form->ImageFileLabel);
+  }
+  EXPECT_EQ(caption, L"None");
+  EXPECT_EQ(preset, settings_->SettingsFolder + L"back.png");
+  EXPECT_EQ(form->ImageFileLabel->Caption(), L"None");
+  EXPECT_FALSE(form->FileCaptionColorBox->Enabled());
+  {
+    TDialogScript script(form->WaveOpenDialog, [&] { form->WaveOpenDialog->CloseDialog(); });
+    form->AlarmSoundFileLabelClick(form->AlarmSoundFileLabel);
+  }
+  EXPECT_EQ(form->AlarmSoundFileLabel->Caption(), L"ding.wav");  // cancelled: kept
+  {
+    TDialogScript script(form->WaveOpenDialog, [&] { form->WaveOpenDialog->ExtraButton()->Click(); });
+    form->AlarmSoundFileLabelClick(form->AlarmSoundFileLabel);
+  }
+  form->StoreFromDialog();
+  EXPECT_EQ(settings_->Style->BackgroundImage, "");
+  EXPECT_EQ(settings_->Note->Alarm->Notify->Sound, "");
 }
 
 TEST_F(SettingsFormTest, ChoosingGermanRelabelsTheDialogAtOnceAndLeavesTheProgramsLanguage) {

@@ -280,3 +280,36 @@ LRESULT TVelmarCustomExtendedFileDialog::DialogMessage(HWND window, UINT msg, WP
   }
   return result;
 }
+
+// TVelmarExtraButtonFileDialog
+
+TVelmarExtraButtonFileDialog::TVelmarExtraButtonFileDialog(TComponent* owner)
+    : TVelmarCustomExtendedFileDialog(owner) {
+  extraButton_ = TButton::Create(this);
+  extraButton_->SetParent(Container());
+  extraButton_->SetVisible(false);
+  extraButton_->OnClick = MakeMethod<&TVelmarExtraButtonFileDialog::ExtraButtonClick>(this);
+}
+
+bool TVelmarExtraButtonFileDialog::Execute() {
+  extraButton_->SetVisible(false);
+  return inherited::Execute();
+}
+
+int TVelmarExtraButtonFileDialog::ExecuteWithButton(const std::wstring& caption) {
+  extraButton_->SetCaption(caption);
+  extraButton_->SetVisible(true);
+  result_ = 2;
+  bool chosen = inherited::Execute();
+  extraButton_->SetVisible(false);
+  return chosen ? 1 : result_;
+}
+
+void TVelmarExtraButtonFileDialog::ExtraButtonClick(TObject*) {
+  int result = 0;
+  if (OnSpecialClick) OnSpecialClick(this, result);
+  if (result != 0) {
+    result_ = result;
+    CloseDialog();
+  }
+}

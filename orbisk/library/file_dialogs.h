@@ -12,6 +12,7 @@
 #include <string>
 
 #include "orbisk/library/file_dialog_rules.h"
+#include "vcl/buttons.h"
 #include "vcl/common_dialogs.h"
 #include "vcl/extra_controls.h"
 
@@ -141,4 +142,34 @@ class TVelmarCustomExtendedFileDialog : public TVelmarCustomFileDialog {
   TRect shownWindowRect_;
   TRect shownClientRect_;
   bool aligned_ = false;
+};
+
+// Sender and the result the extra button ends the dialog with (0: the
+// dialog goes on).
+using TVelmarModalResultEvent = TMethodPointer<void(TObject* sender, int& modalResult)>;
+
+// An extended dialog with an extra button in its strip, shown only by
+// ExecuteWithButton, whose handler may end the dialog with a result.
+class TVelmarExtraButtonFileDialog : public TVelmarCustomExtendedFileDialog {
+  VCL_CLASS(TVelmarExtraButtonFileDialog, TVelmarCustomExtendedFileDialog)
+ public:
+  // The extra button in the container, hidden.
+  explicit TVelmarExtraButtonFileDialog(TComponent* owner);
+
+  TVelmarModalResultEvent OnSpecialClick;
+
+  // Without the extra button; true when a file was chosen.
+  bool Execute() override;
+  using inherited::Execute;
+  // With the extra button captioned Caption: 1 when a file was chosen,
+  // otherwise the extra button's result, 2 when cancelled.
+  int ExecuteWithButton(const std::wstring& caption);
+
+  TButton* ExtraButton() const { return extraButton_; }
+
+ private:
+  void ExtraButtonClick(TObject* sender);
+
+  TButton* extraButton_;
+  int result_ = 2;
 };

@@ -16,7 +16,7 @@ std::wstring GraphicSizeLine(const std::wstring& caption, int width, int height,
 
 // TVelmarGraphicOpenDialog
 
-TVelmarGraphicOpenDialog::TVelmarGraphicOpenDialog(TComponent* owner) : TVelmarCustomExtendedFileDialog(owner) {
+TVelmarGraphicOpenDialog::TVelmarGraphicOpenDialog(TComponent* owner) : TVelmarExtraButtonFileDialog(owner) {
   ExtendedSize = 160;
   Filter = kGraphicFilter;
   label_ = TCustomLabel::Create(this);
@@ -32,24 +32,6 @@ TVelmarGraphicOpenDialog::TVelmarGraphicOpenDialog(TComponent* owner) : TVelmarC
   controlPanel_->SetBevelOuter(bvNone);
   controlPanel_->SetBevelInner(bvNone);
   controlPanel_->SetVisible(false);
-  extraButton_ = TButton::Create(this);
-  extraButton_->SetParent(Container());
-  extraButton_->SetVisible(false);
-  extraButton_->OnClick = MakeMethod<&TVelmarGraphicOpenDialog::ExtraButtonClick>(this);
-}
-
-bool TVelmarGraphicOpenDialog::Execute() {
-  extraButton_->SetVisible(false);
-  return inherited::Execute();
-}
-
-int TVelmarGraphicOpenDialog::ExecuteWithButton(const std::wstring& caption) {
-  extraButton_->SetCaption(caption);
-  extraButton_->SetVisible(true);
-  result_ = 2;
-  bool chosen = inherited::Execute();
-  extraButton_->SetVisible(false);
-  return chosen ? 1 : result_;
 }
 
 void TVelmarGraphicOpenDialog::DoShow() {
@@ -71,7 +53,7 @@ void TVelmarGraphicOpenDialog::DoAlign() {
   place(label_, layout.Label);
   place(thumbnail_, layout.Thumbnail);
   if (controlPanel_->Visible()) place(controlPanel_, layout.ControlPanel);
-  if (extraButton_->Visible()) place(extraButton_, layout.ExtraButton);
+  if (ExtraButton()->Visible()) place(ExtraButton(), layout.ExtraButton);
   inherited::DoAlign();
 }
 
@@ -94,13 +76,4 @@ void TVelmarGraphicOpenDialog::DoSelectionChange() {
     thumbnail_->SetGraphic(nullptr);
   }
   inherited::DoSelectionChange();
-}
-
-void TVelmarGraphicOpenDialog::ExtraButtonClick(TObject*) {
-  int result = 0;
-  if (OnSpecialClick) OnSpecialClick(this, result);
-  if (result != 0) {
-    result_ = result;
-    CloseDialog();
-  }
 }

@@ -8,7 +8,6 @@
 
 #include "orbisk/library/file_dialogs.h"
 #include "orbisk/library/thumbnails.h"
-#include "orbisk/library/wave_file_dialogs.h"
 #include "vcl/buttons.h"
 #include "vcl/extra_controls.h"
 #include "vcl/format_settings.h"
@@ -28,29 +27,20 @@ constexpr wchar_t kGraphicFilter[] =
     L"All pictures (*.dib;*.jpg;*.jpeg;*.bmp;*.png)|*.dib;*.jpg;*.jpeg;*.bmp;*.png|Bitmaps (*.bmp;*.dib)|*.bmp;*.dib|"
     L"JPEG pictures (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG pictures (*.png)|*.png";
 
-class TVelmarGraphicOpenDialog : public TVelmarCustomExtendedFileDialog {
-  VCL_CLASS(TVelmarGraphicOpenDialog, TVelmarCustomExtendedFileDialog)
+class TVelmarGraphicOpenDialog : public TVelmarExtraButtonFileDialog {
+  VCL_CLASS(TVelmarGraphicOpenDialog, TVelmarExtraButtonFileDialog)
  public:
   // A strip of 160 below; the picture formats above.
   explicit TVelmarGraphicOpenDialog(TComponent* owner);
 
   std::wstring LabelCaption = kGraphicLabelCaption;
   bool ControlPanelVisible = false;
-  TVelmarModalResultEvent OnSpecialClick;
   TVelmarThumbnailQuality PreviewQuality() const { return thumbnail_->Quality(); }
   void SetPreviewQuality(TVelmarThumbnailQuality quality) { thumbnail_->SetQuality(quality); }
-
-  // Without the extra button; true when a file was chosen.
-  bool Execute() override;
-  using inherited::Execute;
-  // With the extra button captioned Caption: 1 when a file was chosen,
-  // otherwise the extra button's result, 2 when cancelled.
-  int ExecuteWithButton(const std::wstring& caption);
 
   TCustomLabel* SizeLabel() const { return label_; }
   TVelmarThumbnail* Thumbnail() const { return thumbnail_; }
   TPanel* ControlPanel() const { return controlPanel_; }
-  TButton* ExtraButton() const { return extraButton_; }
 
  protected:
   void DoShow() override;
@@ -61,11 +51,8 @@ class TVelmarGraphicOpenDialog : public TVelmarCustomExtendedFileDialog {
   void DoSelectionChange() override;
 
  private:
-  void ExtraButtonClick(TObject* sender);
 
   TCustomLabel* label_;
   TVelmarThumbnail* thumbnail_;
   TPanel* controlPanel_;
-  TButton* extraButton_;
-  int result_ = 2;
 };

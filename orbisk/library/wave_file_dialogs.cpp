@@ -6,7 +6,7 @@
 #include "orbisk/library/wave_files.h"
 #include "vcl/file_utils.h"
 
-TVelmarWaveOpenDialog::TVelmarWaveOpenDialog(TComponent* owner) : TVelmarCustomExtendedFileDialog(owner) {
+TVelmarWaveOpenDialog::TVelmarWaveOpenDialog(TComponent* owner) : TVelmarExtraButtonFileDialog(owner) {
   ExtendedAlignment = veaBottom;
   ExtendedSize = 32;
   DefaultExt = L"wav";
@@ -21,27 +21,9 @@ TVelmarWaveOpenDialog::TVelmarWaveOpenDialog(TComponent* owner) : TVelmarCustomE
   infoLabel_->SetAutoSize(false);
   infoLabel_->SetLayout(tlCenter);
   infoLabel_->SetTransparent(true);
-  extraButton_ = TButton::Create(this);
-  extraButton_->SetParent(Container());
-  extraButton_->SetVisible(false);
-  extraButton_->OnClick = MakeMethod<&TVelmarWaveOpenDialog::ExtraButtonClick>(this);
 }
 
-bool TVelmarWaveOpenDialog::Execute() {
-  extraButton_->SetVisible(false);
-  return inherited::Execute();
-}
-
-int TVelmarWaveOpenDialog::ExecuteWithButton(const std::wstring& caption) {
-  extraButton_->SetCaption(caption);
-  extraButton_->SetVisible(true);
-  result_ = 2;
-  bool chosen = inherited::Execute();
-  extraButton_->SetVisible(false);
-  return chosen ? 1 : result_;
-}
-
-int TVelmarWaveOpenDialog::GetExtendedSize() const { return ExtendedSize + (extraButton_->Visible() ? 32 : 0); }
+int TVelmarWaveOpenDialog::GetExtendedSize() const { return ExtendedSize + (ExtraButton()->Visible() ? 32 : 0); }
 
 void TVelmarWaveOpenDialog::DoShow() {
   playButton_->SetCaption(L"Play");
@@ -61,7 +43,7 @@ void TVelmarWaveOpenDialog::DoAlign() {
   auto place = [](TControl* control, const TRect& r) { control->SetBounds(r.Left, r.Top, r.Width(), r.Height()); };
   place(infoLabel_, layout.Label);
   place(playButton_, layout.PlayButton);
-  if (extraButton_->Visible()) place(extraButton_, layout.ExtraButton);
+  if (ExtraButton()->Visible()) place(ExtraButton(), layout.ExtraButton);
   inherited::DoAlign();
 }
 
@@ -76,13 +58,4 @@ void TVelmarWaveOpenDialog::DoSelectionChange() {
 
 void TVelmarWaveOpenDialog::PlayButtonClick(TObject*) {
   sndPlaySoundW(FileName.c_str(), SND_ASYNC | SND_NODEFAULT);
-}
-
-void TVelmarWaveOpenDialog::ExtraButtonClick(TObject*) {
-  int result = 0;
-  if (OnSpecialClick) OnSpecialClick(this, result);
-  if (result != 0) {
-    result_ = result;
-    CloseDialog();
-  }
 }

@@ -10,28 +10,15 @@
 #include "vcl/buttons.h"
 #include "vcl/std_controls.h"
 
-// Sender and the result the extra button ends the dialog with (0: the
-// dialog goes on).
-using TVelmarModalResultEvent = TMethodPointer<void(TObject* sender, int& modalResult)>;
-
-class TVelmarWaveOpenDialog : public TVelmarCustomExtendedFileDialog {
-  VCL_CLASS(TVelmarWaveOpenDialog, TVelmarCustomExtendedFileDialog)
+class TVelmarWaveOpenDialog : public TVelmarExtraButtonFileDialog {
+  VCL_CLASS(TVelmarWaveOpenDialog, TVelmarExtraButtonFileDialog)
  public:
   // Below, 32 high; "wav" appended; WAVE and all files.
   explicit TVelmarWaveOpenDialog(TComponent* owner);
 
-  TVelmarModalResultEvent OnSpecialClick;
-
-  // Without the extra button; true when a file was chosen.
-  bool Execute() override;
-  using inherited::Execute;
-  // With the extra button captioned Caption: 1 when a file was chosen,
-  // otherwise the extra button's result, 2 when cancelled.
-  int ExecuteWithButton(const std::wstring& caption);
 
   TButton* PlayButton() const { return playButton_; }
   TCustomLabel* InfoLabel() const { return infoLabel_; }
-  TButton* ExtraButton() const { return extraButton_; }
 
  protected:
   // 32 more while the extra button shows.
@@ -44,10 +31,7 @@ class TVelmarWaveOpenDialog : public TVelmarCustomExtendedFileDialog {
 
  private:
   void PlayButtonClick(TObject* sender);
-  void ExtraButtonClick(TObject* sender);
 
   TButton* playButton_;
   TCustomLabel* infoLabel_;
-  TButton* extraButton_;
-  int result_ = 2;
 };

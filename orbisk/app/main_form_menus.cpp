@@ -10,6 +10,8 @@
 #include "orbisk/app/application_settings.h"
 #include "orbisk/app/start_list_clipboard.h"
 #include "orbisk/app/tray_applications.h"
+#include "orbisk/library/links.h"
+#include "vcl/text_utils.h"
 
 std::map<std::string, TMenuEntryState> PanelMenuStates(const TPanelMenuContext& context) {
   const bool readOnly = context.ReadOnly;
@@ -131,8 +133,17 @@ void TMainForm::CreateMenus() {
   add(mainMenu_, entry(L"N10"),
       {{L"About1", L"&About...", 0}, {L"Support1", L"&Support", 0}, {nullptr, L"-", 0},
        {L"Systeminformation1", L"System &information...", 0}});
-  add(mainMenu_, entry(L"Support1"),
-      {{L"VelmarWebMenuItem", L"Velmar on the web", 0}, {L"OrbiskWebMenuItem", L"Orbisk on the web", 0}});
+  const struct {
+    const wchar_t* Name;
+    const wchar_t* Caption;
+    const wchar_t* Address;
+  } webEntries[] = {{L"VelmarWebMenuItem", L"Velmar on the web", kVelmarWebAddress},
+                    {L"OrbiskWebMenuItem", L"Orbisk on the web", kOrbiskWebAddress}};
+  for (const auto& web : webEntries) {
+    TWebMenuItem* item = TWebMenuItem::Create(this, -1, WideToAnsi(web.Address), web.Caption);
+    item->SetName(web.Name);
+    entry(L"Support1")->Add(item);
+  }
   entry(L"Run3")->SetDefault(true);
   entry(L"File1")->OnClick = MakeMethod<&TMainForm::File1Click>(this);
   entry(L"Edit3")->OnClick = MakeMethod<&TMainForm::Edit3Click>(this);
@@ -196,6 +207,7 @@ void TMainForm::CreateMenus() {
   ConnectItemCommands();
   entry(L"Close1")->OnClick = MakeMethod<&TMainForm::Close1Click>(this);
   entry(L"Exit1")->OnClick = MakeMethod<&TMainForm::Exit1Click>(this);
+  ConnectToolCommands();
 }
 
 TMenuItem* TMainForm::MenuEntry(const std::wstring& name) const { return dynamic_cast<TMenuItem*>(FindComponent(name)); }

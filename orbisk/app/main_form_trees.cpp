@@ -143,6 +143,8 @@ void TMainForm::StartListChanged(TStartFolder* sender, TStartListAction action, 
     }
     case slaRemoving:
       tree->DeleteNode(tree->GetChild(parent, static_cast<uint32_t>(index)));
+      // The results or the search position may hold the item that goes.
+      if (tree == fileTree_ && (searchTree_->ChildCount(nullptr) > 0 || search_.Position())) RestartSearch();
       break;
     case slaCaptionChanged:
     case slaImageChanged:
@@ -270,7 +272,9 @@ void TMainForm::PaintItemRow(TBaseVirtualTree* tree, TCanvas* canvas, TVirtualNo
   } else if (background) {
     caption = Settings->Style->CaptionColor;
   } else if (tree == searchTree_ && Settings->Search->Colorize) {
-    caption = Settings->Search->Colors->Orbisk;
+    const TSearchColorSettings* colors = Settings->Search->Colors;
+    const TColor bySource[] = {colors->Orbisk, colors->CurrentUserStartMenu, colors->AllUsersStartMenu};
+    caption = bySource[search_.SourceOf(item)];
   }
   const bool showRoot = tree->PaintOptions().Contains(toShowRoot);
   const int textLeft = tree->GetNodeLevel(node) * tree->Indent() + cellRect.Left + iconWidth_ + 29 - (showRoot ? 0 : 18);

@@ -83,6 +83,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
   KeyPreview = true;
   CreateMenus();
   CreateControls();
+  CreateSearch();
   magnet_ = TVelmarFormMagnet::Create(this);
   magnet_->SetName(L"FormMagnet");
   magnet_->Allies = {vmaWorkArea, vmaScreenForms, vmaAllyControls, vmaGlobalAllyControls, vmaSecondaryWorkAreas};
@@ -98,8 +99,10 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner) {
 }
 
 TMainForm::~TMainForm() {
+  StartUninstallIfAsked();
   FreeAndNil(trayMenuHotKey_);
   FreeAndNil(panelHotKey_);
+  for (TStartFileFolder*& menu : startMenus_) FreeAndNil(menu);
 }
 
 void TMainForm::BeforeDestruction() {
@@ -444,6 +447,13 @@ void TMainForm::WndProc(TMessage& message) {
       // The page control covers the client area.
       message.Result = 1;
       return;
+    case WM_TIMER:
+      if (message.WParam == kSearchTimer) {
+        TakeSearchWords();
+        message.Result = 0;
+        return;
+      }
+      break;
     case WM_EDITNOTE:
       EditNoteRequest(static_cast<int32_t>(message.WParam));
       message.Result = 0;

@@ -12,7 +12,8 @@
 // The form lives in main_forms.cpp, its trees in main_form_trees.cpp, its
 // menus in main_form_menus.cpp, the keys and clicks on the trees in
 // main_form_commands.cpp, the item commands of the menus, the clipboard and
-// drag and drop in main_form_item_commands.cpp.
+// drag and drop in main_form_item_commands.cpp, the search in
+// main_form_search.cpp, the tool commands in main_form_tools.cpp.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "orbisk/app/hot_keys.h"
+#include "orbisk/app/start_search.h"
 #include "orbisk/app/start_lists.h"
 #include "orbisk/library/form_magnets.h"
 #include "orbisk/library/languages.h"
@@ -37,6 +39,10 @@
 
 // The command of the system menu's "Exit application" entry.
 constexpr UINT kExitApplicationCommand = 0xF210;
+// The timer of the panel's window that takes the search words over, and
+// its delay after the last keystroke.
+constexpr UINT_PTR kSearchTimer = 1;
+constexpr UINT kSearchDelay = 400;
 // A node's image index before the item was asked for it.
 constexpr int32_t kImageNotAsked = -2;
 // The rows of separators in the items, search and notes trees, and of notes
@@ -96,6 +102,21 @@ std::map<std::string, TMenuEntryState> PanelMenuStates(const TPanelMenuContext& 
 
 // ---------------------------------------------------------------- the panel
 
+class TVelmarInstallation;
+
+// An entry of the Support menu that opens a web address (through the
+// shell's default action, in a normal window) after its click handler.
+class TWebMenuItem : public TMenuItem {
+  VCL_CLASS(TWebMenuItem, TMenuItem)
+ public:
+  TWebMenuItem(TComponent* owner, int imageIndex, const std::string& address, const std::wstring& caption);
+  std::string Address;
+  void Click() override;
+};
+
+// The product's home page (the maker's is the library's kVelmarWebAddress).
+constexpr wchar_t kOrbiskWebAddress[] = L"https://www.velmar.example/orbisk/";
+
 // Stands in for the edit dialogs of the items: called with the item to edit.
 using TEditItemEvent = TMethodPointer<void(TObject* sender, TStartItem* item)>;
 
@@ -137,9 +158,16 @@ class TMainForm : public TForm {
   // (the next one, else the previous one) is focused then.
   void DeleteSelected();
   bool CanTerminate() const { return true; }
-  // One idle step of the panel's running search; Done tells that no work
-  // is waiting. No search runs yet: nothing ever waits.
-  void SearchStep(bool& done) { done = true; }
+  // One idle step of the panel's running search: up to five files
+  // examined, the results sorted when some were added; Done tells that no
+  // work is waiting.
+  void SearchStep(bool& done);
+  // Takes the search edit's words over (what timer 1 does 400 ms after the
+  // last change); the same words leave a running search alone.
+  void TakeSearchWords();
+  // The panel's search and the two start menus it reads at creation.
+  const TStartSearch& Search() const { return search_; }
+  TStartFolder* StartMenuRoot(int source) const { return search_.Root(source); }
   // With a search source on: the search page, the panel in front and the
   // focus in the search edit.
   void ShowSearchPage();
@@ -161,6 +189,17 @@ class TMainForm : public TForm {
 
   // Called at the end of applying new settings.
   TNotifyEvent OnSettingsApplied;
+  // The installation the uninstall command starts; the program's own when
+  // none is set.
+  TVelmarInstallation* Installation = nullptr;
+  // The save (Save) or open dialog for settings files on FileName; true
+  // with the chosen file on OK (replaceable: tests answer it).
+  std::function<bool(bool save, std::wstring& fileName)> ChooseSettingsFile;
+  // The folder picker of the executable scan on Folder ("Select home
+  // directory"); true with the chosen folder (replaceable as well).
+  std::function<bool(std::wstring& folder)> ChooseScanFolder;
+  // Set by a confirmed uninstall: the uninstall starts when the panel goes.
+  bool UninstallOnExit() const { return uninstallOnExit_; }
   TEditItemEvent OnEditItem;
 
   THotKey* PanelHotKey() const { return panelHotKey_; }
@@ -256,6 +295,27 @@ class TMainForm : public TForm {
   // The width the text of a note shown in full is measured (and drawn) in.
   int NoteTextWidth(TBaseVirtualTree* tree, TVirtualNode* node);
 
+  // main_form_tools.cpp: the tool commands of the menu bar.
+  void ConnectToolCommands();
+  void Settings4Click(TObject* sender);
+  void Backupsettings1Click(TObject* sender);
+  void Scanforexecutables1Click(TObject* sender);
+  void Createautorunfile1Click(TObject* sender);
+  void Restoresettings1Click(TObject* sender);
+  void About1Click(TObject* sender);
+  void Uninstall1Click(TObject* sender);
+  void Systeminformation1Click(TObject* sender);
+  void StartUninstallIfAsked();
+  // main_form_search.cpp: the search page.
+  void CreateSearch();
+  void SearchEditChange(TObject* sender);
+  void SearchEditKeyPress(TObject* sender, wchar_t& key);
+  void SearchStringTreeEnter(TObject* sender);
+  void SearchStringTreeCompareNodes(TBaseVirtualTree* sender, TVirtualNode* node1, TVirtualNode* node2, int column,
+                                    int& result);
+  // Clears the results and starts the current words over.
+  void RestartSearch();
+  uint8_t EnabledSearchSources() const;
   // main_form_menus.cpp: the menus and their visibility rules.
   void CreateMenus();
   TPanelMenuContext MenuContext() const;
@@ -314,6 +374,9 @@ class TMainForm : public TForm {
 
   TVelmarLanguages* languages_ = nullptr;
   TVelmarFormMagnet* magnet_ = nullptr;
+  TStartSearch search_;
+  // The current user's and the all users' start menus (owned).
+  TStartFileFolder* startMenus_[2] = {};
   TMainMenu* mainMenu_ = nullptr;
   TPopupMenu* fileMenu_ = nullptr;
   TPopupMenu* noteMenu_ = nullptr;
@@ -335,6 +398,7 @@ class TMainForm : public TForm {
   THotKey* trayMenuHotKey_ = nullptr;
   DWORD deactivatedAt_ = 0;
   bool listChanged_ = false;
+  bool uninstallOnExit_ = false;
   bool filled_ = false;
   TMenuItem* showPanelEntry_ = nullptr;
   TMenuItem* exitEntry_ = nullptr;

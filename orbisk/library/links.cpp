@@ -4,6 +4,7 @@
 
 #include "orbisk/library/shell_execute.h"
 #include "vcl/forms.h"
+#include "vcl/hourglass_cursors.h"
 
 const wchar_t kVelmarWebAddress[] = L"https://www.velmar.example/";
 
@@ -225,16 +226,11 @@ TVelmarWebLink::TVelmarWebLink(TComponent* owner) : TVelmarLink(owner), Address(
 void TVelmarWebLink::Visit() {
   inherited::Visit();
   if (Address.empty()) return;
-  TCursor saved = Screen.Cursor();
-  Screen.SetCursor(crHourGlass);
   INT_PTR result = 0;
-  try {
+  {
+    THourGlassCursor hourGlass;
     HWND owner = Parent() ? Parent()->Handle() : nullptr;
     result = ShellExecuteThroughSeam(owner, Address, L"", L"", SW_SHOWNORMAL);
-  } catch (...) {
-    Screen.SetCursor(saved);
-    throw;
   }
-  Screen.SetCursor(saved);
   if (result > 32) SetVisited(true);
 }

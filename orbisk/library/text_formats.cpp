@@ -1,5 +1,7 @@
 #include "orbisk/library/text_formats.h"
 
+#include <cstdio>
+
 namespace {
 
 // Scales Count to the first of KB/MB/GB (Unit = 1000 or 1024) whose row
@@ -34,4 +36,12 @@ std::wstring FormatByteSize(int64_t count, const TFormatSettings& settings) {
 std::wstring FormatFrequency(int64_t hertz, const TFormatSettings& settings) {
   static const wchar_t* const kUnits[3] = {L" KHz", L" MHz", L" GHz"};
   return FormatScaled(hertz, 1000.0, L" Hz", kUnits, settings);
+}
+
+std::wstring FormatClockTime(int64_t milliseconds) {
+  int64_t seconds = (milliseconds / 1000) % 86400;
+  wchar_t clock[16];
+  swprintf(clock, 16, L"%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+           static_cast<int>(seconds % 60));
+  return clock;
 }

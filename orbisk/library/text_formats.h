@@ -17,3 +17,7 @@ std::wstring JoinTexts(const std::wstring& first, const std::wstring& second, co
 std::wstring FormatByteSize(int64_t count, const TFormatSettings& settings = FormatSettings);
 // The same with decimal units: Hz, KHz, MHz, GHz.
 std::wstring FormatFrequency(int64_t hertz, const TFormatSettings& settings = FormatSettings);
+
+// The time of day of a count of milliseconds as "hh:nn:ss" (hours wrap
+// after 24; the milliseconds are dropped).
+std::wstring FormatClockTime(int64_t milliseconds);

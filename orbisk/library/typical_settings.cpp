@@ -209,26 +209,48 @@ void TVelmarTypicalApplicationSettings::AskToStartOver(const std::wstring& messa
   LoadRefused = answer != IDYES;
 }
 
+bool TVelmarTypicalApplicationSettings::TryLoad(const std::wstring& fileName, const std::string& rootName,
+                                                bool& notFound, std::wstring& message, std::wstring& caption) {
+  notFound = false;
+  caption = L"Error loading settings";
+  try {
+    LoadFrom(new TVelmarSettingsXmlFileReader(fileName, rootName));
+    return true;
+  } catch (const EFOpenError& e) {
+    notFound = e.NotFound();
+    message = e.Message();
+  } catch (const EVelmarXmlError& e) {
+    message = e.Message();
+    caption = L"Error loading settings in line " + std::to_wstring(e.Line);
+  } catch (const Exception& e) {
+    message = e.Message();
+  } catch (const std::exception& e) {
+    message = Utf8ToWide(e.what());
+  }
+  return false;
+}
+
 void TVelmarTypicalApplicationSettings::LoadFromFile(const std::wstring& fileName, const std::string& rootName) {
   DWORD attributes = ExistingFileAttributes(fileName);
   ReadOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-  try {
-    LoadFrom(new TVelmarSettingsXmlFileReader(fileName, rootName));
-  } catch (const EFOpenError& e) {
-    // Only a missing file means "no settings yet"; a file that exists but
-    // cannot be read must not be overwritten by the defaults unasked.
-    if (e.NotFound()) {
-      LoadRefused = false;
-    } else {
-      AskToStartOver(e.Message(), L"Error loading settings");
-    }
-  } catch (const EVelmarXmlError& e) {
-    AskToStartOver(e.Message(), L"Error loading settings in line " + std::to_wstring(e.Line));
-  } catch (const Exception& e) {
-    AskToStartOver(e.Message(), L"Error loading settings");
-  } catch (const std::exception& e) {
-    AskToStartOver(Utf8ToWide(e.what()), L"Error loading settings");
+  bool notFound = false;
+  std::wstring message, caption;
+  if (TryLoad(fileName, rootName, notFound, message, caption)) return;
+  // Only a missing file means "no settings yet"; a file that exists but
+  // cannot be read must not be overwritten by the defaults unasked.
+  if (notFound) {
+    LoadRefused = false;
+  } else {
+    AskToStartOver(message, caption);
   }
+}
+
+bool TVelmarTypicalApplicationSettings::LoadCompleteFile(const std::wstring& fileName, const std::string& rootName) {
+  bool notFound = false;
+  std::wstring message, caption;
+  if (TryLoad(fileName, rootName, notFound, message, caption)) return true;
+  Application.MessageBox(message, caption, MB_OK | MB_ICONERROR);
+  return false;
 }
 
 void TVelmarTypicalApplicationSettings::WriteFile(const std::wstring& fileName, const std::string& rootName,
@@ -273,6 +295,32 @@ void TVelmarTypicalApplicationSettings::WriteFile(const std::wstring& fileName, 
   SetFileAttributesW(fileName.c_str(), kept);
 }
 
+bool TVelmarTypicalApplicationSettings::WriteRetrying(const std::wstring& fileName, const std::string& rootName,
+                                                      bool replaceAtOnce, DWORD attributes) {
+  for (;;) {
+    try {
+      WriteFile(fileName, rootName, replaceAtOnce, attributes);
+      return true;
+    } catch (const EStreamError&) {
+      int answer = Application.MessageBox(L"Settings could not be saved to " + fileName +
+                                              L". Probably the file is in use or write protected or there is "
+                                              L"no more space left on the drive.",
+                                          kSaveErrorCaption, MB_RETRYCANCEL | MB_ICONERROR);
+      if (answer != IDRETRY) return false;
+    }
+  }
+}
+
+bool TVelmarTypicalApplicationSettings::SaveCopyToFile(const std::wstring& fileName, const std::string& rootName) {
+  try {
+    return WriteRetrying(fileName, rootName, true, ExistingFileAttributes(fileName));
+  } catch (const std::exception& e) {
+    auto* error = dynamic_cast<const Exception*>(&e);
+    Application.MessageBox(error ? error->Message() : Utf8ToWide(e.what()), kSaveErrorCaption, MB_OK | MB_ICONERROR);
+    return false;
+  }
+}
+
 void TVelmarTypicalApplicationSettings::SaveToFile(const std::wstring& fileName, const std::string& rootName) {
   if (LoadRefused || ReadOnly || !SettingsPathAvailable(fileName)) return;
   TVelmarSettingsBackupMode mode = ConfigurationFile->BackupMode;
@@ -294,19 +342,7 @@ void TVelmarTypicalApplicationSettings::SaveToFile(const std::wstring& fileName,
     }
     // Without a backup of the old file, the new one replaces it at once.
     bool replaceAtOnce = mode == vbmNone || (existed && !renamed);
-    for (;;) {
-      try {
-        WriteFile(fileName, rootName, replaceAtOnce, attributes);
-        written = true;
-        break;
-      } catch (const EStreamError&) {
-        int answer = Application.MessageBox(L"Settings could not be saved to " + fileName +
-                                                L". Probably the file is in use or write protected or there is "
-                                                L"no more space left on the drive.",
-                                            kSaveErrorCaption, MB_RETRYCANCEL | MB_ICONERROR);
-        if (answer != IDRETRY) break;
-      }
-    }
+    written = WriteRetrying(fileName, rootName, replaceAtOnce, attributes);
     if (written && renamed && mode == vbmTemporary) DeleteFileW(backupName.c_str());
     if (!written && renamed) RestoreBackup(fileName, backupName, mode);
   } catch (const std::exception& e) {

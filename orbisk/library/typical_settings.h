@@ -133,6 +133,13 @@ class TVelmarTypicalApplicationSettings : public TVelmarApplicationSettings {
   // Saves the file with the backup mode's ".bak"; nothing when the load was
   // refused, the file is read-only or its path has no present drive.
   void SaveToFile(const std::wstring& fileName, const std::string& rootName);
+  // Loads the file whole or reports why not: a failure (a missing file
+  // too) shows its error, asks nothing and answers false. The flags stay.
+  bool LoadCompleteFile(const std::wstring& fileName, const std::string& rootName);
+  // Writes everything to another file (a backup copy), also while the
+  // settings are read-only or their load was refused and to any path; a
+  // failed write shows the save error and may be retried. True when written.
+  bool SaveCopyToFile(const std::wstring& fileName, const std::string& rootName);
 
   static void DeclareProperties(TPropertyBuilder<TVelmarTypicalApplicationSettings>& p) {
     p.Property("Execution", &TVelmarTypicalApplicationSettings::Execution);
@@ -144,6 +151,11 @@ class TVelmarTypicalApplicationSettings : public TVelmarApplicationSettings {
 
  private:
   void AskToStartOver(const std::wstring& message, const std::wstring& caption);
+  // False with the error's text and caption when the load failed.
+  bool TryLoad(const std::wstring& fileName, const std::string& rootName, bool& notFound, std::wstring& message,
+               std::wstring& caption);
+  // Writes until it works or the user cancels the save error; true when written.
+  bool WriteRetrying(const std::wstring& fileName, const std::string& rootName, bool replaceAtOnce, DWORD attributes);
   void WriteFile(const std::wstring& fileName, const std::string& rootName, bool replaceAtOnce, DWORD attributes);
 };
 

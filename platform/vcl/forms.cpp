@@ -245,14 +245,16 @@ void TCustomForm::PlaceForShowing() {
   if (placed_) return;
   placed_ = true;
   TRect area = Screen.WorkAreaRect();
-  if (Position == poScreenCenter || Position == poDesktopCenter) {
+  auto* ownerForm = dynamic_cast<TCustomForm*>(Owner());
+  bool onOwner = (Position == poOwnerFormCenter || Position == poMainFormCenter) && ownerForm;
+  if (onOwner) {
+    TRect bounds = ownerForm->BoundsRect();
+    SetBounds(bounds.Left + (bounds.Width() - width_) / 2, bounds.Top + (bounds.Height() - height_) / 2, width_,
+              height_);
+  } else if (Position == poScreenCenter || Position == poDesktopCenter || Position == poOwnerFormCenter ||
+             Position == poMainFormCenter) {
+    // Without a form to centre on, the screen.
     SetBounds(area.Left + (area.Width() - width_) / 2, area.Top + (area.Height() - height_) / 2, width_, height_);
-  } else if (Position == poOwnerFormCenter || Position == poMainFormCenter) {
-    if (auto* owner = dynamic_cast<TCustomForm*>(Owner())) {
-      TRect bounds = owner->BoundsRect();
-      SetBounds(bounds.Left + (bounds.Width() - width_) / 2, bounds.Top + (bounds.Height() - height_) / 2, width_,
-                height_);
-    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,16 @@
 #include "orbisk/app/application_settings.h"
 #include "orbisk/app/panel_messages.h"
 #include "orbisk/app/settings_file_name.h"
+#include "orbisk/app/autorun_file_forms.h"
+#include "orbisk/app/settings_forms.h"
 #include "orbisk/app/shared_image_lists.h"
+#include "orbisk/library/about_dialogs.h"
+#include "orbisk/library/installations.h"
+#include "orbisk/library/shell_utils.h"
+#include "orbisk/library/system_info_dialogs.h"
+#include "orbisk/library/tests/modal_script.h"
+#include "vcl/extra_controls.h"
+#include "vcl/registry.h"
 #include "orbisk/library/system_utils.h"
 #include "orbisk/library/tests/test_files.h"
 #include "orbisk/library/text_formats.h"
@@ -734,3 +744,368 @@ TEST_F(PanelTest, KeepsItsSizeWhenAskedToAndShowsTheBackgroundPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The captions of the search results, top down.
+std::vector<std::wstring> Results(TMainForm* panel) {
+  std::vector<std::wstring> captions;
+  TBaseVirtualTree* tree = panel->SearchStringTree();
+  for (TVirtualNode* n = tree->GetFirstChild(nullptr); n; n = tree->GetNextSibling(n)) {
+    captions.push_back(panel->ItemOf(n)->Caption());
+  }
+  return captions;
+}
+
+// Idle steps until the search is done; answers how many there were.
+int RunSearch(TMainForm* panel) {
+  int steps = 0;
+  for (bool done = false; !done && steps < 1000; ++steps) panel->SearchStep(done);
+  return steps;
+}
+
+// The start list alone, so that the prefix's start menus add nothing.
+const char kStartListOnly[] =
+    "<search><currentuserstartmenu>False</currentuserstartmenu><allusersstartmenu>False</allusersstartmenu></search>\n";
+
+}  // namespace
+
+TEST_F(PanelTest, SearchesTheStartListInIdleStepsAfterTheLastKeystroke) {
+  WriteFixture(PanelFixtureXml(kStartListOnly));
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    TEdit* edit = panel->SearchEdit();
+    edit->SetText(L"E");
+    // Nothing before the 400 ms are over; then the words are taken.
+    RunPendingMessages();
+    EXPECT_TRUE(panel->Search().Words().empty());
+    Sleep(450);
+    RunPendingMessages();
+    EXPECT_EQ(panel->Search().Words(), (TStartSearchTexts{L"e"}));
+    EXPECT_EQ(RunSearch(panel), 2);  // four files: one step, then done
+    EXPECT_EQ(Results(panel), (std::vector<std::wstring>{L"Editor", L"Inner", L"Probe", L"Shell"}));
+
+    // The same words again leave the results alone; new ones start over.
+    edit->SetText(L" e ");
+    panel->TakeSearchWords();
+    EXPECT_TRUE(panel->Search().Idle());
+    EXPECT_EQ(Results(panel).size(), 4u);
+    edit->SetText(L"sh");
+    panel->TakeSearchWords();
+    EXPECT_TRUE(Results(panel).empty());
+    RunSearch(panel);
+    EXPECT_EQ(Results(panel), (std::vector<std::wstring>{L"Shell"}));
+
+    // A group's caption counts with include mode 0 ("Old" holds "Inner").
+    edit->SetText(L"old inn");
+    panel->TakeSearchWords();
+    RunSearch(panel);
+    EXPECT_EQ(Results(panel), (std::vector<std::wstring>{L"Inner"}));
+    Settings->Search->IncludeMode = 1;
+    edit->SetText(L"inn old");
+    panel->TakeSearchWords();
+    RunSearch(panel);
+    EXPECT_TRUE(Results(panel).empty());
+
+    // Enter in the edit takes the focus to the first result.
+    Settings->Search->IncludeMode = 0;
+    edit->SetText(L"e");
+    panel->TakeSearchWords();
+    RunSearch(panel);
+    panel->ShowSearchPage();
+    ASSERT_TRUE(edit->Focused());
+    PostMessageW(edit->Handle(), WM_CHAR, VK_RETURN, 1);
+    PumpPosted();
+    EXPECT_TRUE(panel->SearchStringTree()->Focused());
+    EXPECT_EQ(FocusedCaption(panel, panel->SearchStringTree()), L"Editor");
+  });
+}
+
+TEST_F(PanelTest, RemovingAnItemStartsTheSearchOverAndNoResultKeepsIt) {
+  WriteFixture(PanelFixtureXml(kStartListOnly));
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    auto* tools = static_cast<TStartFolder*>(Item(L"Tools"));
+    for (const wchar_t* caption : {L"e1", L"e2", L"e3", L"e4"}) tools->Add(TStartFile::Create(tools, caption));
+    panel->SearchEdit()->SetText(L"e");
+    panel->TakeSearchWords();
+    // Midway: the first step examined five of the eight files.
+    bool done = false;
+    panel->SearchStep(done);
+    ASSERT_NE(panel->Search().Position(), nullptr);
+    ASSERT_EQ(Results(panel).size(), 5u);
+    TStartItem* probe = Item(L"Probe");
+    probe->Detach();
+    probe->Free();
+    EXPECT_TRUE(Results(panel).empty());
+    EXPECT_EQ(panel->Search().Position(), nullptr);
+    RunSearch(panel);
+    const std::vector<std::wstring> all{L"e1", L"e2", L"e3", L"e4", L"Editor", L"Inner", L"Shell"};
+    EXPECT_EQ(Results(panel), all);
+    TStartItem* shell = Item(L"Shell");
+    shell->Detach();
+    shell->Free();
+    RunSearch(panel);
+    EXPECT_EQ(Results(panel), (std::vector<std::wstring>(all.begin(), all.end() - 1)));
+  });
+}
+
+TEST_F(PanelTest, ReadsBothStartMenusOnceAndSortsTheirResultsBySource) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    // The prefix's start menus were read into trees of their own.
+    ASSERT_NE(panel->StartMenuRoot(vssCurrentUserStartMenu), nullptr);
+    ASSERT_NE(panel->StartMenuRoot(vssAllUsersStartMenu), nullptr);
+    auto* allUsers = static_cast<TStartFolder*>(panel->StartMenuRoot(vssAllUsersStartMenu));
+    allUsers->Add(TStartFile::Create(allUsers, L"Shell"));
+    panel->SearchEdit()->SetText(L"shell");
+    panel->TakeSearchWords();
+    RunSearch(panel);
+    std::vector<std::wstring> results = Results(panel);
+    ASSERT_GE(results.size(), 2u);
+    // Sort 0: by caption, the start list's first.
+    TBaseVirtualTree* tree = panel->SearchStringTree();
+    EXPECT_EQ(panel->ItemOf(tree->GetFirst()), Item(L"Shell"));
+    EXPECT_EQ(panel->Search().SourceOf(panel->ItemOf(tree->GetFirst())), vssStartList);
+    TVirtualNode* second = tree->GetNextSibling(tree->GetFirst());
+    EXPECT_EQ(panel->Search().SourceOf(panel->ItemOf(second)), vssAllUsersStartMenu);
+  });
+}
+
+namespace {
+
+// The modal form showing (inside a modal script's action).
+template <class T>
+T* ShownModal() {
+  for (int i = 0; i < Screen.FormCount(); ++i) {
+    if (Screen.Forms(i)->Modal() && Screen.Forms(i)->Visible()) return dynamic_cast<T*>(Screen.Forms(i));
+  }
+  return nullptr;
+}
+
+// An installation whose shell starts are only recorded.
+class TRecordedInstallation : public TVelmarInstallation {
+  VCL_CLASS(TRecordedInstallation, TVelmarInstallation)
+ public:
+  using inherited::inherited;
+  std::vector<std::wstring> Started;  // file, parameters
+
+ protected:
+  void ShellStart(const std::wstring& file, const std::wstring& parameters, const std::wstring&) override {
+    Started = {file, parameters};
+  }
+};
+
+}  // namespace
+
+TEST_F(PanelTest, TheOptionsCommandAppliesAndSavesTheDialogOnlyOnOk) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    {
+      TModalScript script([] {
+        TSettingsForm* dialog = ShownModal<TSettingsForm>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->ShowPanelOnStartupCheckBox->Checked());  // loaded from the settings
+        dialog->TitleEdit->SetText(L"Cancelled title");
+        dialog->CancelButton->Click();
+      });
+      panel->MenuEntry(L"Settings4")->Click();
+    }
+    EXPECT_EQ(Settings->Panel->Title, L"");
+    {
+      TModalScript script([] {
+        TSettingsForm* dialog = ShownModal<TSettingsForm>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->TitleEdit->SetText(L"My start menu");
+        dialog->OkButton->Click();
+      });
+      panel->MenuEntry(L"Settings4")->Click();
+    }
+    EXPECT_EQ(Settings->Panel->Title, L"My start menu");
+    EXPECT_EQ(panel->Caption(), L"My start menu");
+    EXPECT_NE(ReadAll(SettingsFileName).find("<title>My start menu</title>"), std::string::npos);
+  });
+}
+
+TEST_F(PanelTest, TheAboutAndSystemInformationCommandsShowTheirBoxes) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    std::vector<std::wstring> lines;
+    bool logo = false;
+    {
+      TModalScript script([&] {
+        auto* form = ShownModal<TVelmarAboutForm>();
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < form->ControlCount(); ++i) {
+          TControl* control = form->Controls(i);
+          if (dynamic_cast<TPaintBox*>(control)) logo = true;
+          else if (control != form->OkButton()) lines.push_back(control->Caption());
+        }
+        form->OkButton()->Click();
+      });
+      panel->MenuEntry(L"About1")->Click();
+    }
+    EXPECT_TRUE(logo);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], L"Orbisk");
+    EXPECT_EQ(lines[1], L"Version 2.11");
+    EXPECT_EQ(lines[2], L"(2.11.0.5)");
+    EXPECT_EQ(lines[4], L"www.velmar.example");
+    EXPECT_EQ(lines[5], L"your personal start menu");
+    EXPECT_NE(lines.back().find(L"used"), std::wstring::npos);
+
+    std::wstring caption;
+    {
+      TModalScript script([&] {
+        auto* form = ShownModal<TVelmarSystemInfoForm>();
+        ASSERT_NE(form, nullptr);
+        caption = form->Caption();
+        form->OkButton()->Click();
+      });
+      panel->MenuEntry(L"Systeminformation1")->Click();
+    }
+    EXPECT_EQ(caption, L"System information");
+  });
+}
+
+TEST_F(PanelTest, UninstallAsksAndStartsTheUninstallCopyWhenThePanelGoes) {
+  std::wstring program = kPanelFolder + L"Orbisk.exe";
+  WriteAll(program, std::string(100, 'M') + "LOCALAPP");
+  TObjectPtr<TRecordedInstallation> installation(
+      TRecordedInstallation::Create(nullptr, std::vector<std::wstring>{program}));
+  bool stillRunning = false;
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    panel->Installation = installation.get();
+    // No: nothing happens.
+    panel->MenuEntry(L"Uninstall1")->Click();
+    ASSERT_EQ(boxes_.Calls().size(), 1u);
+    EXPECT_EQ(boxes_.Calls()[0].Caption, L"Really uninstall?");
+    EXPECT_EQ(boxes_.Calls()[0].Text, L"Do you really want to exit and uninstall Orbisk?");
+    EXPECT_EQ(boxes_.Calls()[0].Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_FALSE(panel->UninstallOnExit());
+    // Yes: the program ends, and the uninstall starts as the panel goes.
+    boxes_.QueueAnswer(IDYES);
+    panel->MenuEntry(L"Uninstall1")->Click();
+    EXPECT_TRUE(panel->UninstallOnExit());
+    stillRunning = installation->Started.empty();
+  });
+  EXPECT_TRUE(stillRunning);
+  ASSERT_EQ(installation->Started.size(), 2u);
+  EXPECT_EQ(installation->Started[0], installation->UninstallCopy());
+  EXPECT_EQ(installation->Started[1], L"-remove " + kPanelFolder + L"Installation.xml");
+  DeleteFileW(installation->UninstallCopy().c_str());
+  TRegistry registry;
+  registry.SetRootKey(HKEY_LOCAL_MACHINE);
+  if (registry.OpenKey(L"\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce", false)) {
+    registry.DeleteValue(L"Velmar Uninstall");
+  }
+}
+
+TEST_F(PanelTest, TheWebEntriesOpenTheirAddresses) {
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    panel->MenuEntry(L"OrbiskWebMenuItem")->Click();
+    panel->MenuEntry(L"VelmarWebMenuItem")->Click();
+  });
+  ASSERT_EQ(shell_.Calls.size(), 2u);
+  EXPECT_EQ(shell_.Calls[0].File, L"https://www.velmar.example/orbisk/");
+  EXPECT_EQ(shell_.Calls[0].Show, SW_SHOWNORMAL);
+  EXPECT_EQ(shell_.Calls[1].File, L"https://www.velmar.example/");
+}
+
+TEST_F(PanelTest, BacksUpTheSettingsAndRestoresThemIntoTheTrees) {
+  const std::wstring backup = kPanelFolder + L"sBackup1.xml";
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    std::vector<std::pair<bool, std::wstring>> asked;
+    std::wstring answer;
+    panel->ChooseSettingsFile = [&](bool save, std::wstring& fileName) {
+      asked.push_back({save, fileName});
+      if (answer.empty()) return false;
+      fileName = answer;
+      return true;
+    };
+    // Cancelled: nothing written.
+    panel->MenuEntry(L"Backupsettings1")->Click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].first);
+    EXPECT_EQ(asked[0].second, backup);
+    EXPECT_FALSE(FileExists(backup));
+    // Read-only settings are backed up all the same.
+    Settings->ReadOnly = true;
+    answer = backup;
+    panel->MenuEntry(L"Backupsettings1")->Click();
+    EXPECT_NE(ReadAll(backup).find("<file name=\"Editor\">"), std::string::npos);
+    Settings->ReadOnly = false;
+
+    // A damaged file: its error, the trees and the main file as they were.
+    const std::string mainFile = ReadAll(SettingsFileName);
+    answer = kPanelFolder + L"damaged.xml";
+    WriteAll(answer, "<start><files><file name=\"x\"></files></start>");
+    panel->MenuEntry(L"Restoresettings1")->Click();
+    EXPECT_FALSE(asked.back().first);
+    EXPECT_EQ(asked.back().second, SettingsFileName);
+    ASSERT_EQ(boxes_.Calls().size(), 1u);
+    EXPECT_EQ(boxes_.Calls()[0].Caption.rfind(L"Error loading settings", 0), 0u);
+    EXPECT_EQ(Roots(panel), (std::vector<std::wstring>{L"Tools", L"Old", L"Probe"}));
+    EXPECT_EQ(ReadAll(SettingsFileName), mainFile);
+
+    // A good one replaces the list and the notes, and is saved.
+    answer = kPanelFolder + L"other.xml";
+    WriteAll(answer, "<start><files><file name=\"Restored\"><path>r.exe</path></file></files>"
+                     "<notes><note name=\"Kept\"><text>k</text></note></notes>"
+                     "<panel><title>Restored panel</title><showonstartup>False</showonstartup></panel></start>");
+    panel->MenuEntry(L"Restoresettings1")->Click();
+    EXPECT_EQ(Roots(panel), (std::vector<std::wstring>{L"Restored"}));
+    EXPECT_EQ(panel->NoteStringTree()->TotalCount(), 1);
+    EXPECT_EQ(panel->Caption(), L"Restored panel");
+    EXPECT_NE(ReadAll(SettingsFileName).find("<file name=\"Restored\">"), std::string::npos);
+  });
+}
+
+TEST_F(PanelTest, ScansAFolderForProgramsIntoOneNewGroup) {
+  const std::wstring fixture = TEST_BINARY_DIR L"\\scan";
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    std::wstring offered = L"(none)";
+    panel->ChooseScanFolder = [&](std::wstring& folder) {
+      offered = folder;
+      return false;
+    };
+    panel->MenuEntry(L"Scanforexecutables1")->Click();
+    EXPECT_EQ(offered, WideGetSpecialFolder(14));  // not portable: the program files
+    EXPECT_EQ(Roots(panel).size(), 3u);
+
+    panel->ChooseScanFolder = [&](std::wstring& folder) {
+      folder = fixture;
+      return true;
+    };
+    panel->MenuEntry(L"Scanforexecutables1")->Click();
+    ASSERT_EQ(Roots(panel).size(), 4u);
+    auto* group = dynamic_cast<TStartFolder*>(Settings->Items->GetItem(3));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Caption(), fixture);
+    std::vector<std::wstring> found;
+    for (TStartItem* item : group->Items()) found.push_back(item->Caption());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::wstring>{L"setup", L"tool"}));
+    EXPECT_EQ(panel->FileStringTree()->ChildCount(panel->NodeOf(panel->FileStringTree(), group)), 2u);
+  });
+}
+
+TEST_F(PanelTest, WritesTheAutorunFileIntoTheChosenRoot) {
+  std::wstring program = kPanelFolder + L"Tools\\Orbisk.exe";
+  CreateDirectoryW((kPanelFolder + L"Tools").c_str(), nullptr);
+  WriteAll(program, std::string(100, 'M') + "PORTABLE");
+  TObjectPtr<TRecordedInstallation> installation(
+      TRecordedInstallation::Create(nullptr, std::vector<std::wstring>{program}));
+  Run([&](TTestStartApplication*, TMainForm* panel) {
+    panel->Installation = installation.get();
+    std::wstring preset;
+    {
+      TModalScript script([&] {
+        auto* dialog = ShownModal<TAutorunFileForm>();
+        ASSERT_NE(dialog, nullptr);
+        preset = dialog->RootPath();
+        dialog->SetRootPath(kPanelFolder);
+        dialog->USBCheckBox()->SetChecked(false);
+        dialog->OKButton()->Click();
+      });
+      panel->MenuEntry(L"Createautorunfile1")->Click();
+    }
+    EXPECT_EQ(preset, L"C:\\");
+    EXPECT_EQ(ReadAll(kPanelFolder + L"autorun.inf"), "[autorun]\r\nOPEN=Tools\\Orbisk.exe\r\nICON=Tools\\Orbisk.exe\r\n");
+  });
+}

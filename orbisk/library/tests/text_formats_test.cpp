@@ -50,4 +50,11 @@ TEST(JoinTexts, PutsTheSeparatorOnlyBetweenTwoTexts) {
   EXPECT_EQ(JoinTexts(L"", L"", L", "), L"");
 }
 
+TEST(FormatClockTime, ShowsTheTimeOfDay) {
+  EXPECT_EQ(FormatClockTime(0), L"00:00:00");
+  EXPECT_EQ(FormatClockTime(1999), L"00:00:01");
+  EXPECT_EQ(FormatClockTime((13 * 3600 + 5 * 60 + 9) * 1000LL), L"13:05:09");
+  EXPECT_EQ(FormatClockTime((24 * 3600 + 61) * 1000LL), L"00:01:01");
+}
+
 }  // namespace

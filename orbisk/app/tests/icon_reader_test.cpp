@@ -9,6 +9,8 @@
 #include "orbisk/app/settings_file_name.h"
 #include "orbisk/app/shared_image_lists.h"
 
+#include "start_list_items.h"
+
 namespace {
 
 std::vector<std::wstring> asked;
@@ -23,16 +25,10 @@ class TProbedFile : public TStartFile {
   }
 };
 
-TProbedFile* AddFile(TStartFolder* folder, const std::wstring& caption) {
+TProbedFile* AddProbedFile(TStartFolder* folder, const std::wstring& caption) {
   TProbedFile* file = NewObject<TProbedFile>(folder, caption);
   folder->Add(file);
   return file;
-}
-
-TStartFileFolder* AddGroup(TStartFolder* folder, const std::wstring& caption) {
-  TStartFileFolder* group = TStartFileFolder::Create(folder, caption);
-  folder->Add(group);
-  return group;
 }
 
 std::vector<std::wstring> Captions(const TIconReader& reader) {
@@ -44,8 +40,8 @@ std::vector<std::wstring> Captions(const TIconReader& reader) {
 TEST(IconReader, QueuesEachItemOnceAndReadsOnePerTurn) {
   asked.clear();
   TObjectPtr<TStartFileFolder> root(TStartFileFolder::Create(nullptr, L""));
-  TProbedFile* a = AddFile(root.get(), L"a");
-  TProbedFile* b = AddFile(root.get(), L"b");
+  TProbedFile* a = AddProbedFile(root.get(), L"a");
+  TProbedFile* b = AddProbedFile(root.get(), L"b");
   TObjectPtr<TIconReader> reader(TIconReader::Create());
   reader->BaseFolder = L"E:\\data\\";
 
@@ -64,12 +60,12 @@ TEST(IconReader, QueuesEachItemOnceAndReadsOnePerTurn) {
 
 TEST(IconReader, ItemsLeavingTheListLeaveTheQueueFirst) {
   TObjectPtr<TStartFileFolder> root(TStartFileFolder::Create(nullptr, L""));
-  TProbedFile* top = AddFile(root.get(), L"top");
+  TProbedFile* top = AddProbedFile(root.get(), L"top");
   TStartFileFolder* group = AddGroup(root.get(), L"group");
-  TProbedFile* inner = AddFile(group, L"inner");
+  TProbedFile* inner = AddProbedFile(group, L"inner");
   TStartFileFolder* sub = AddGroup(group, L"sub");
-  TProbedFile* deep = AddFile(sub, L"deep");
-  TProbedFile* other = AddFile(sub, L"other");
+  TProbedFile* deep = AddProbedFile(sub, L"deep");
+  TProbedFile* other = AddProbedFile(sub, L"other");
   TStartFileFolder* later = AddGroup(root.get(), L"later");
 
   TObjectPtr<TIconReader> reader(TIconReader::Create());
@@ -84,7 +80,7 @@ TEST(IconReader, ItemsLeavingTheListLeaveTheQueueFirst) {
   EXPECT_EQ(Captions(*reader), (std::vector<std::wstring>{L"top"}));
 
   // Groups that arrive later are followed too, and clearing a group counts.
-  TProbedFile* fresh = AddFile(later, L"fresh");
+  TProbedFile* fresh = AddProbedFile(later, L"fresh");
   reader->Add(fresh);
   later->Clear();
   EXPECT_EQ(Captions(*reader), (std::vector<std::wstring>{L"top"}));

@@ -7,6 +7,8 @@
 
 #include "orbisk/app/hot_key_codes.h"
 
+#include "start_list_items.h"
+
 namespace {
 
 // Logs every notification as "tag:action index,second".
@@ -24,12 +26,6 @@ class TListenerLog {
 
 char kFirst[] = "a";
 char kSecond[] = "b";
-
-TStartFile* AddFile(TStartFolder* folder, const std::wstring& caption) {
-  TStartFile* file = TStartFile::Create(folder, caption);
-  folder->Add(file);
-  return file;
-}
 
 std::vector<std::wstring> Captions(const TStartFolder* folder) {
   std::vector<std::wstring> captions;

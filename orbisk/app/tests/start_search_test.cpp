@@ -6,19 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "start_list_items.h"
+
 namespace {
-
-TStartFile* AddFile(TStartFolder* folder, const std::wstring& caption) {
-  TStartFile* file = TStartFile::Create(folder, caption);
-  folder->Add(file);
-  return file;
-}
-
-TStartFileFolder* AddGroup(TStartFolder* folder, const std::wstring& caption) {
-  TStartFileFolder* group = TStartFileFolder::Create(folder, caption);
-  folder->Add(group);
-  return group;
-}
 
 TEST(SearchWords, SplitAtBlanksAndControlCharactersInLowerCase) {
   EXPECT_EQ(SplitSearchText(L"Note  pad"), (TStartSearchTexts{L"note", L"pad"}));

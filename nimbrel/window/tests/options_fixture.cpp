@@ -5,6 +5,7 @@
 #include <map>
 
 #include "curl_run.h"
+#include "host_program.h"
 #include "foundation/quindle_config.h"
 #include "foundation/skin_manager.h"
 #include "foundation/socket.h"
@@ -18,17 +19,6 @@
 namespace Oxlet::WindowTesting {
 
 namespace {
-
-// A port that nothing listens on now.
-int FreePort() {
-  TCPServerSocket probe;
-  if (!probe.Listen(0)) return 0;
-  std::string address;
-  uint16_t port = 0;
-  probe.GetLocalAddress(address, port);
-  probe.Close();
-  return port;
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -183,7 +173,7 @@ bool WaitForBoxes(const MessageBoxRecorder& boxes, size_t count) {
 
 OptionsTest::OptionsTest() {
   InitializeSockets();
-  port_ = FreePort();
+  port_ = ServerTesting::PickHostPort();
   std::vector<std::string> addresses;
   GetLocalIpAddresses(addresses);
   firstAddress_ = addresses.empty() ? std::string() : addresses.front();
